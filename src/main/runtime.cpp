@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "main/runtime.h"
+
+#include <thread>
+
+#include "core/worker_pool.h"
+#include "storage/preference_commands.h"
+
+namespace quilo {
+
+namespace {
+
+// Until official sign-in exists every library belongs to this device.
+class DeviceOwner final : public OwnerSource {
+ public:
+  Result<Owner> current_owner(sqlite3*) override { return Owner("local"); }
+};
+
+// Until profiles and on-device translation exist: the official gateway and
+// the built-in default profile are the only services.
+class BuiltInServices final : public ServiceCatalog {
+ public:
+  bool apple_available() override { return false; }
+  Result<void> validate_service(std::string_view service) override {
+    if (service == "official" || service == "personal") return {};
+    if (service == "apple") return fail("apple_unavailable");
+    return fail("unknown_profile");
+  }
+};
+
+// Until global shortcuts exist a new selection shortcut is only remembered.
+class UnboundSelectionShortcut final : public SelectionShortcut {
+ public:
+  Result<void> bind(std::string_view) override { return {}; }
+};
+
+unsigned async_threads() { return std::max(4u, std::thread::hardware_concurrency()); }
+
+}  // namespace
+
+struct Runtime::Parts {
+  RuntimeOptions options;
+  std::unique_ptr<Store> store;
+  DeviceOwner owners;
+  BuiltInServices services;
+  UnboundSelectionShortcut selection_shortcut;
+  // Declared after everything its tasks use, so it joins them first.
+  WorkerPool async_pool{async_threads()};
+  Dispatcher dispatcher{async_pool};
+};
+
+Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPorts shell) {
+  auto parts = std::make_unique<Parts>();
+  parts->options = std::move(options);
+  parts->store = TRY(Store::open(parts->options.data_dir));
+  bind_preference_commands(parts->dispatcher, {.store = *parts->store,
+                                               .events = shell.events,
+                                               .theme = shell.theme,
+                                               .owners = parts->owners,
+                                               .services = parts->services,
+                                               .selection_shortcut = parts->selection_shortcut});
+  return std::unique_ptr<Runtime>(new Runtime(std::move(parts)));
+}
+
+Runtime::Runtime(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+Runtime::~Runtime() = default;
+
+Dispatcher& Runtime::dispatcher() { return parts_->dispatcher; }
+Store& Runtime::store() { return *parts_->store; }
+
+}  // namespace quilo

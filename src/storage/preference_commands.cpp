@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "storage/preference_commands.h"
+
+#include <set>
+
+namespace quilo {
+
+namespace {
+
+Result<Preferences> get_preferences(Store& store) {
+  auto stored = TRY(store.read("preferences"));
+  if (!stored) return Preferences{};
+  // A damaged record is reported, never silently replaced by the defaults.
+  auto parsed = parse_json(*stored);
+  if (!parsed) return fail("storage_error", "preferences do not parse");
+  auto record = decode_preferences(*parsed);
+  if (!record) return fail("storage_error", "preferences do not decode");
+  return *record;
+}
+
+Result<void> save_preferences(PreferenceServices& s, const Json& argument) {
+  auto record = decode_preferences(argument);
+  if (!record) return fail(record.error());
+  if (record->first_language == record->second_language) return fail("distinct_languages");
+  Preferences current = TRY(get_preferences(s.store));
+  bool rebound = record->shortcut != current.shortcut;
+  if (rebound) TRY(s.selection_shortcut.bind(record->shortcut));
+  auto written = s.store.write("preferences", encode_preferences(*record));
+  if (!written && rebound) {
+    // Keep the binding in step with the record that is still stored; if even
+    // that fails there is nothing better to restore.
+    s.selection_shortcut.bind(current.shortcut);
+  }
+  return written;
+}
+
+Result<Json> ui_options(PreferenceServices& s) {
+  return s.store.locked([&](sqlite3* db) -> Result<Json> {
+    Owner owner = TRY(s.owners.current_owner(db));
+    Json options = {{"appearance", "system"}, {"remember", false}, {"owner", owner ? Json(*owner) : Json()}};
+    if (owner) {
+      auto remember = TRY(Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM settings WHERE name=?1 AND value='true')"));
+      TRY(remember.bind(1, "ui_remember:" + *owner));
+      if (!TRY(remember.step())) return fail(storage_error(db));
+      options["remember"] = remember.integer(0) != 0;
+    }
+    auto rows = TRY(Statement::prepare(
+        db, "SELECT name,value FROM settings WHERE name IN ('ui_service','ui_services','ui_appearance')"));
+    while (TRY(rows.step())) {
+      std::string name = rows.text(0);
+      if (!name.starts_with("ui_")) continue;
+      // A value that no longer parses is skipped: the option falls back to its default.
+      if (auto value = parse_json(rows.text(1))) options[name.substr(3)] = std::move(*value);
+    }
+
+    Json services = options.contains("services") && options["services"].is_array() ? options["services"]
+                    : options.contains("service") && options["service"].is_string()
+                        ? Json::array({options["service"]})
+                        : Json::array({"official"});
+    bool apple = s.services.apple_available();
+    Json kept = Json::array();
+    for (Json& service : services) {
+      if (service.is_string() && (apple || service != "apple")) kept.push_back(std::move(service));
+    }
+    options["services"] = std::move(kept);
+    return options;
+  });
+}
+
+Result<void> check_option(PreferenceServices& s, std::string_view name, const Json& value) {
+  if (name == "appearance") {
+    if (value == "dark" || value == "light" || value == "system") return {};
+  } else if (name == "service") {
+    if (value.is_string()) return s.services.validate_service(value.get<std::string>());
+  } else if (name == "services") {
+    if (!value.is_array()) return fail("invalid_input");
+    std::set<std::string> seen;
+    for (const Json& service : value) {
+      if (!service.is_string() || !seen.insert(service.get<std::string>()).second) return fail("invalid_input");
+    }
+    for (const Json& service : value) TRY(s.services.validate_service(service.get<std::string>()));
+    return {};
+  } else if (name == "remember") {
+    if (value.is_boolean()) return {};
+  }
+  return fail("invalid_input");
+}
+
+Result<void> set_ui_option(PreferenceServices& s, const Json& args) {
+  std::string name = args["name"].get<std::string>();
+  const Json& value = args["value"];
+  TRY(check_option(s, name, value));
+  std::optional<std::string> expected;
+  if (args.contains("expectedOwner")) expected = args["expectedOwner"].get<std::string>();
+
+  TRY(s.store.locked([&](sqlite3* db) -> Result<void> {
+    std::string key = "ui_" + name;
+    if (name == "remember") {
+      Owner current = TRY(s.owners.current_owner(db));
+      key = "ui_remember:" + TRY(require_owner(current, expected, /*strict=*/true));
+    }
+    auto upsert = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2)"));
+    TRY(upsert.bind(1, key));
+    TRY(upsert.bind(2, dump_json(value)));
+    TRY(upsert.step());
+    return {};
+  }));
+
+  if (name == "appearance") s.theme.apply_theme(appearance_theme(value));
+  // The option is stored; a panel that misses the news re-reads on its next open.
+  s.events.emit_to("main", "settings-changed", Json());
+  return {};
+}
+
+template <class F>
+CommandHandler answering_null(F body) {
+  return [body = std::move(body)](const CommandCall& call) -> Result<Reply> {
+    TRY(body(call));
+    return Json();
+  };
+}
+
+}  // namespace
+
+void bind_preference_commands(Dispatcher& dispatcher, PreferenceServices services) {
+  auto s = std::make_shared<PreferenceServices>(services);
+  dispatcher.bind("get_preferences", [s](const CommandCall&) -> Result<Reply> {
+    auto record = TRY(get_preferences(s->store));
+    return TRY(parse_json(encode_preferences(record)));
+  });
+  dispatcher.bind("save_preferences", answering_null([s](const CommandCall& call) { return save_preferences(*s, call.args); }));
+  dispatcher.bind("settings_changed", answering_null([s](const CommandCall&) -> Result<void> {
+    return s->events.emit_to("main", "settings-changed", Json());
+  }));
+  dispatcher.bind("ui_options", [s](const CommandCall&) -> Result<Reply> { return TRY(ui_options(*s)); });
+  dispatcher.bind("set_ui_option", answering_null([s](const CommandCall& call) { return set_ui_option(*s, call.args); }));
+}
+
+}  // namespace quilo

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "storage/store.h"
+
+#include <system_error>
+
+namespace quilo {
+
+namespace {
+
+constexpr const char* create_version_1 =
+    "BEGIN; CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL); PRAGMA user_version=1; COMMIT;";
+
+Result<void> create_private_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  bool created = std::filesystem::create_directories(folder, error);
+  if (error) return fail("storage_error", folder.string() + ": " + error.message());
+  // The folder holds session secrets; only its owner may look inside.
+  if (created) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+  return {};
+}
+
+// Its own scope so that no statement is still running when the creation
+// batch commits.
+Result<std::int64_t> read_user_version(sqlite3* db) {
+  auto query = TRY(Statement::prepare(db, "PRAGMA user_version"));
+  if (!TRY(query.step())) return fail(storage_error(db));
+  return query.integer(0);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& folder) {
+  TRY(create_private_folder(folder));
+  std::string file = (folder / "settings.sqlite").string();
+  sqlite3* raw = nullptr;
+  int status = sqlite3_open_v2(file.c_str(), &raw,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                               nullptr);
+  SqliteHandle db(raw);
+  if (status != SQLITE_OK) return fail("storage_error", file + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open"));
+
+  switch (TRY(read_user_version(db.get()))) {
+    case 0:
+      TRY(execute(db.get(), create_version_1));
+      break;
+    case 1:
+      break;
+    default:
+      return fail("unsupported_settings_version", "unsupported settings version");
+  }
+  return std::unique_ptr<Store>(new Store(std::move(db)));
+}
+
+Result<std::optional<std::string>> Store::read(std::string_view key) {
+  return locked([&](sqlite3* db) -> Result<std::optional<std::string>> {
+    auto select = TRY(Statement::prepare(db, "SELECT value FROM settings WHERE name=?1"));
+    TRY(select.bind(1, key));
+    if (!TRY(select.step())) return std::nullopt;
+    return select.text(0);
+  });
+}
+
+Result<void> Store::write(std::string_view key, std::string_view value) {
+  return locked([&](sqlite3* db) -> Result<void> {
+    auto upsert = TRY(Statement::prepare(
+        db, "INSERT INTO settings VALUES (?1,?2) ON CONFLICT(name) DO UPDATE SET value=excluded.value"));
+    TRY(upsert.bind(1, key));
+    TRY(upsert.bind(2, value));
+    TRY(upsert.step());
+    return {};
+  });
+}
+
+}  // namespace quilo
