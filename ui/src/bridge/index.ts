@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The one way the page talks to the program. The transport is chosen once, at
+// start: the application's web view, the development host, or none (a plain
+// browser, where every command rejects with "not_in_app"). Every rejection is
+// an error-code string.
+
+import { windowKindFromSearch } from "./address";
+import { devHostToken, devHostTransport } from "./dev-host";
+import type { EventHandler, Transport, WindowKind } from "./transport";
+import { applicationHandler, webkitTransport } from "./webkit";
+
+export type { WindowKind } from "./transport";
+
+const windowKind: WindowKind = windowKindFromSearch(location.search);
+
+const transport: Transport = chooseTransport();
+
+function chooseTransport(): Transport {
+  const handler = applicationHandler();
+  if (handler) return webkitTransport(handler);
+  const token = devHostToken();
+  if (token !== null) return devHostTransport(token, windowKind);
+  const outside = () => Promise.reject("not_in_app");
+  return { inside: false, invoke: outside, invokeBytes: outside, invokeRaw: outside, listen: () => () => {} };
+}
+
+/** Calls a JSON command; resolves with its result, rejects with its error code. */
+export function invoke<T>(command: string, args: object = {}): Promise<T> {
+  return transport.invoke(command, args) as Promise<T>;
+}
+
+/** Calls a command that answers raw bytes. */
+export function invokeBytes(command: string, args: object = {}): Promise<ArrayBuffer> {
+  return transport.invokeBytes(command, args);
+}
+
+/** Calls a command whose argument is a raw body; its details go in headers (e.g. "x-image-id"). */
+export function invokeRaw(command: string, body: ArrayBuffer | Blob, headers: Record<string, string>): Promise<unknown> {
+  return transport.invokeRaw(command, body, headers);
+}
+
+/** Subscribes to an event sent to this window; call the result to unsubscribe. */
+export function listen(event: string, handler: EventHandler): () => void {
+  return transport.listen(event, handler);
+}
+
+/** True in the application's web view and on the development host, false in a plain browser. */
+export function insideApplication(): boolean {
+  return transport.inside;
+}
+
+/** Which window this page is, decided from its address. */
+export function currentWindow(): WindowKind {
+  return windowKind;
+}
