@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "storage/store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace quilo {
+namespace {
+
+using testing::TempDir;
+
+std::string file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::int64_t user_version(Store& store) {
+  return store
+      .locked([](sqlite3* db) -> Result<std::int64_t> {
+        auto query = TRY(Statement::prepare(db, "PRAGMA user_version"));
+        TRY(query.step());
+        return query.integer(0);
+      })
+      .value();
+}
+
+TEST(Store, FirstOpenCreatesFolderAndEmptyVersionOneTable) {
+  TempDir dir;
+  auto folder = dir.path() / "a" / "local.quilo.desktop";
+  auto store = Store::open(folder);
+  ASSERT_TRUE(store) << store.error().message;
+  EXPECT_TRUE(std::filesystem::exists(folder / "settings.sqlite"));
+  EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(user_version(**store), 1);
+  auto rows = (*store)->locked([](sqlite3* db) -> Result<std::int64_t> {
+    auto count = TRY(Statement::prepare(db, "SELECT count(*) FROM settings"));
+    TRY(count.step());
+    return count.integer(0);
+  });
+  EXPECT_EQ(rows.value(), 0);
+}
+
+TEST(Store, ReopeningKeepsValuesAndVersion) {
+  TempDir dir;
+  ASSERT_TRUE(Store::open(dir.path()).value()->write("k", "v"));
+  auto again = Store::open(dir.path());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(user_version(**again), 1);
+  EXPECT_EQ((*again)->read("k").value(), "v");
+}
+
+TEST(Store, ReadsAndWritesKeys) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  EXPECT_EQ(store->read("never").value(), std::nullopt);
+  ASSERT_TRUE(store->write("k", "first"));
+  ASSERT_TRUE(store->write("k", "second"));
+  EXPECT_EQ(store->read("k").value(), "second");
+  ASSERT_TRUE(store->write("empty", ""));
+  EXPECT_EQ(store->read("empty").value(), std::optional<std::string>(""));
+  // Keys and values are bound, never spliced into the statement.
+  ASSERT_TRUE(store->write("it's", "'); DROP TABLE settings; --"));
+  EXPECT_EQ(store->read("it's").value(), "'); DROP TABLE settings; --");
+}
+
+TEST(Store, UnknownVersionFailsAndLeavesTheFileUntouched) {
+  for (int version : {2, 7}) {
+    TempDir dir;
+    {
+      auto store = std::move(Store::open(dir.path()).value());
+      ASSERT_TRUE(store->write("k", "v"));
+      ASSERT_TRUE(store->locked([&](sqlite3* db) {
+        return execute(db, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+      }));
+    }
+    std::string before = file_bytes(dir.path() / "settings.sqlite");
+    auto store = Store::open(dir.path());
+    ASSERT_FALSE(store) << version;
+    EXPECT_EQ(store.error().message, "unsupported settings version");
+    EXPECT_EQ(file_bytes(dir.path() / "settings.sqlite"), before);
+  }
+}
+
+TEST(Store, FolderThatCannotBeCreatedFails) {
+  TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  auto store = Store::open(dir.path() / "file" / "below");
+  ASSERT_FALSE(store);
+  EXPECT_FALSE(store.error().message.empty());
+}
+
+TEST(Store, HolderFailingWhileLockedPoisonsEveryLaterAccess) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  EXPECT_THROW(store->locked([](sqlite3*) -> Result<void> { throw std::runtime_error("holder failed"); }),
+               std::runtime_error);
+  EXPECT_EQ(store->read("k").error().code, "storage_error");
+  EXPECT_EQ(store->write("k", "v").error().code, "storage_error");
+}
+
+TEST(Store, SqliteFailuresAreStorageErrors) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  ASSERT_TRUE(store->locked([](sqlite3* db) { return execute(db, "DROP TABLE settings"); }));
+  EXPECT_EQ(store->read("k").error().code, "storage_error");
+  EXPECT_EQ(store->write("k", "v").error().code, "storage_error");
+}
+
+}  // namespace
+}  // namespace quilo
