@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The development host: the program's dispatcher behind loopback HTTP, for
+// end-to-end tests in a real browser and for work on the page.
+//   POST /invoke/<command>   Bearer token; X-Quilo-Window: main|preferences
+//   GET  /events?window=...&token=...   server-sent events for that window
+//   GET  anything else       the page's embedded files
+// Requests addressed to another host or coming from a foreign origin are
+// refused, so a web page elsewhere cannot drive the program.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/main_queue.h"
+#include "devserver/event_stream.h"
+#include "main/dispatcher.h"
+
+namespace quilo {
+
+class DevHost {
+ public:
+  // The references must outlive the host. Commands run through `main_queue`.
+  DevHost(Dispatcher& dispatcher, MainQueue& main_queue, EventStreams& events, std::string token);
+  ~DevHost();
+
+  // Binds 127.0.0.1:`port` (0 picks a free port); the bound port, or an error.
+  Result<int> bind(int port);
+  // Serves until stop(); call from a thread of its own.
+  void serve();
+  void stop();
+
+ private:
+  struct Server;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace quilo
