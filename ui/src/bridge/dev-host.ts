@@ -27,7 +27,7 @@ export function devHostToken(): string | null {
 export function devHostTransport(token: string, window: WindowKind): Transport {
   const commandHeaders = { Authorization: `Bearer ${token}`, "X-Quilo-Window": window };
   const post = (command: string, body: BodyInit, headers: Record<string, string>, form: AnswerForm) =>
-    postCommand(`/invoke/${encodeURIComponent(command)}`, { body, headers: { ...headers, ...commandHeaders } }, form);
+    postCommand(`/invoke/${command}`, { body, headers: { ...headers, ...commandHeaders } }, form);
 
   // One stream per page, opened when the first event gets a listener.
   let source: EventSource | null = null;
