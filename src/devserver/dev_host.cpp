@@ -80,14 +80,17 @@ struct DevHost::Server {
     if (window != "main" && window != "preferences") return answer_error(response, 400, "unknown window");
     auto subscription = events.subscribe(window);
     response.set_header("Cache-Control", "no-store");
-    // The first frame goes out at once so the page knows the stream is open.
+    // The first frame goes out at once so the page knows the stream is open;
+    // after that a quiet second sends a comment, which finds closed pages.
     auto first = std::make_shared<bool>(true);
     response.set_chunked_content_provider(
         "text/event-stream", [subscription, first](size_t, httplib::DataSink& sink) {
-          std::string frame = ": open\n\n";
-          if (!*first) frame = subscription->next(std::chrono::seconds(15)).value_or(": keep-alive\n\n");
+          std::optional<std::string> frame = ": open\n\n";
+          if (!*first) frame = subscription->next(std::chrono::seconds(1));
           *first = false;
-          return sink.write(frame.data(), frame.size());
+          if (!frame) return false;
+          if (frame->empty()) *frame = ": keep-alive\n\n";
+          return sink.write(frame->data(), frame->size());
         });
   }
 
@@ -130,6 +133,9 @@ Result<int> DevHost::bind(int port) {
 
 void DevHost::serve() { server_->http.listen_after_bind(); }
 
-void DevHost::stop() { server_->http.stop(); }
+void DevHost::stop() {
+  server_->events.close_all();
+  server_->http.stop();
+}
 
 }  // namespace quilo

@@ -32,6 +32,14 @@ void EventStreams::deliver(const std::optional<std::string_view>& window, std::s
   }
 }
 
+void EventStreams::close_all() {
+  std::lock_guard lock(mutex_);
+  for (auto& weak : subscriptions_) {
+    if (auto subscription = weak.lock()) subscription->close();
+  }
+  subscriptions_.clear();
+}
+
 Result<void> EventStreams::emit_to(std::string_view window, std::string_view event, const Json& payload) {
   deliver(window, event, payload);
   return {};
@@ -50,9 +58,18 @@ void EventStreams::Subscription::push(std::string frame) {
   ready_.notify_one();
 }
 
+void EventStreams::Subscription::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  ready_.notify_one();
+}
+
 std::optional<std::string> EventStreams::Subscription::next(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  if (!ready_.wait_for(lock, timeout, [&] { return !frames_.empty(); })) return std::nullopt;
+  if (!ready_.wait_for(lock, timeout, [&] { return closed_ || !frames_.empty(); })) return std::string();
+  if (closed_) return std::nullopt;
   std::string frame = std::move(frames_.front());
   frames_.pop_front();
   return frame;

@@ -24,21 +24,25 @@ class EventStreams final : public EventSink {
 
   Result<void> emit_to(std::string_view window, std::string_view event, const Json& payload) override;
   Result<void> emit_all(std::string_view event, const Json& payload) override;
+  // Ends every open stream, so the threads serving them are free to stop.
+  void close_all();
 
   // One open stream. next() waits for the next message (an SSE frame ready
-  // to send) and answers nullopt when `timeout` passes first.
+  // to send); an empty frame when `timeout` passes first, nullopt once closed.
   class Subscription {
    public:
     explicit Subscription(std::string window) : window_(std::move(window)) {}
     std::optional<std::string> next(std::chrono::milliseconds timeout);
     const std::string& window() const { return window_; }
     void push(std::string frame);
+    void close();
 
    private:
     std::string window_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::string> frames_;
+    bool closed_ = false;
   };
 
  private:

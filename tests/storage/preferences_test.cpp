@@ -59,7 +59,7 @@ constexpr const char* defaults_text =
 
 class PreferencesTest : public ::testing::Test {
  protected:
-  testing::TempDir dir_;
+  test::TempDir dir_;
   std::unique_ptr<Store> store_ = std::move(Store::open(dir_.path()).value());
   RecordingShell shell_;
   ScriptedOwner owner_;

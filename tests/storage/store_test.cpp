@@ -12,7 +12,7 @@
 namespace quilo {
 namespace {
 
-using testing::TempDir;
+using test::TempDir;
 
 std::string file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

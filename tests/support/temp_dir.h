@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace quilo::testing {
+namespace quilo::test {
 
 class TempDir {
  public:
@@ -27,4 +27,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace quilo::testing
+}  // namespace quilo::test
