@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: MIT
+#include "core/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+// glibc 2.36 declares pidfd_open without C linkage when read from C++.
+extern "C" {
+#include <sys/pidfd.h>
+}
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace quilo {
+
+namespace {
+
+Error system_error(std::string code, std::string_view what) {
+  return Error{std::move(code), std::string(what) + ": " + std::strerror(errno)};
+}
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }  // -1 when closed, which poll() skips
+  bool is_open() const { return fd_ >= 0; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read_end;
+  Fd write_end;
+};
+
+// Both ends close on exec, so a child started by another thread at the same
+// moment never inherits them; spawning dup2()s the child's ends into place.
+Result<Pipe> make_pipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return fail(system_error("io_error", "pipe2"));
+  return Pipe{Fd(fds[0]), Fd(fds[1])};
+}
+
+// Only our ends become non-blocking: the flag lives on the open file, and
+// children expect blocking standard streams.
+Result<void> make_nonblocking(const Fd& fd) {
+  int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
+    return fail(system_error("io_error", "fcntl"));
+  }
+  return {};
+}
+
+// A started child. Leaving it before it was reaped kills its process group
+// and reaps it, so no error path leaves a stray process or a zombie.
+class RunningChild {
+ public:
+  RunningChild(pid_t pid, Fd exit_fd) : pid_(pid), exit_fd_(std::move(exit_fd)) {}
+  RunningChild(RunningChild&& other) noexcept
+      : pid_(std::exchange(other.pid_, -1)), exit_fd_(std::move(other.exit_fd_)) {}
+  RunningChild& operator=(RunningChild&&) = delete;
+  ~RunningChild() {
+    if (pid_ > 0) kill_and_reap();
+  }
+
+  // Readable once the child has exited.
+  int exit_fd() const { return exit_fd_.get(); }
+
+  // The child is still ours to reap, so its pid and group id cannot have been
+  // reused by anyone else.
+  void kill_and_reap() {
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);  // in case it left its group
+    reap();
+  }
+
+  // Waits for the child's end and answers its wait status.
+  int reap() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+  Fd exit_fd_;  // pidfd
+};
+
+struct Spawned {
+  RunningChild child;
+  Fd input;  // its stdin
+  Fd out;    // its stdout
+  Fd err;    // its stderr
+};
+
+struct SpawnActions {
+  SpawnActions() { posix_spawn_file_actions_init(&value); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  posix_spawn_file_actions_t value;
+};
+
+struct SpawnAttributes {
+  SpawnAttributes() { posix_spawnattr_init(&value); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  posix_spawnattr_t value;
+};
+
+Result<std::vector<std::string>> child_environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (const std::string& entry : extra) {
+    std::size_t equals = entry.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      return fail("invalid_input", "environment entry is not NAME=value: " + entry);
+    }
+    std::string_view name_and_equals(entry.data(), equals + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name_and_equals); });
+    environment.push_back(entry);
+  }
+  return environment;
+}
+
+std::vector<char*> null_terminated(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  pointers.reserve(strings.size() + 1);
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+Result<Spawned> spawn(const ChildCommand& command) {
+  std::vector<std::string> environment = TRY(child_environment(command.extra_env));
+  std::vector<std::string> arguments = command.argv;
+  Pipe input = TRY(make_pipe());
+  Pipe out = TRY(make_pipe());
+  Pipe err = TRY(make_pipe());
+
+  SpawnActions actions;
+  posix_spawn_file_actions_adddup2(&actions.value, input.read_end.get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions.value, out.write_end.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions.value, err.write_end.get(), STDERR_FILENO);
+
+  // The child starts with no blocked signals and SIGPIPE at its default even
+  // if this process ignores it, and leads a group of its own so cancelling
+  // also ends whatever it started.
+  SpawnAttributes attributes;
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes.value, &no_signals);
+  posix_spawnattr_setsigdefault(&attributes.value, &pipe_signal);
+  posix_spawnattr_setpgroup(&attributes.value, 0);
+  posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  std::vector<char*> argv = null_terminated(arguments);
+  std::vector<char*> envp = null_terminated(environment);
+  pid_t pid = 0;
+  int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), envp.data());
+  if (error != 0) return fail("spawn_failed", command.argv[0] + ": " + std::strerror(error));
+
+  Fd exit_fd(pidfd_open(pid, 0));
+  RunningChild child(pid, std::move(exit_fd));
+  if (child.exit_fd() < 0) return fail(system_error("spawn_failed", "pidfd_open"));
+  TRY(make_nonblocking(input.write_end));
+  TRY(make_nonblocking(out.read_end));
+  TRY(make_nonblocking(err.read_end));
+  return Spawned{std::move(child), std::move(input.write_end), std::move(out.read_end), std::move(err.read_end)};
+}
+
+// write() to a pipe whose reader may be gone, without SIGPIPE ending this
+// process: the signal is blocked on this thread for the call, and one the
+// call raised is taken off the pending set before unblocking.
+ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  bool was_pending = sigismember(&pending, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  int write_errno = errno;
+  if (written < 0 && write_errno == EPIPE && !was_pending) {
+    timespec no_wait{};
+    sigtimedwait(&pipe_signal, nullptr, &no_wait);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = write_errno;
+  return written;
+}
+
+// Hands over as much input as the pipe takes now; closes stdin when all is
+// written. A child that closed its end did not want the rest: dropped.
+Result<void> feed(Fd& input, std::string_view& pending) {
+  ssize_t written = write_without_sigpipe(input.get(), pending);
+  if (written < 0) {
+    if (errno == EAGAIN || errno == EINTR) return {};
+    if (errno == EPIPE) {
+      input.reset();
+      return {};
+    }
+    return fail(system_error("io_error", "writing to the child"));
+  }
+  pending.remove_prefix(static_cast<std::size_t>(written));
+  if (pending.empty()) input.reset();
+  return {};
+}
+
+// Appends what the pipe holds now; closes it at end of file.
+Result<void> drain(Fd& from, std::string& into, std::span<char> buffer) {
+  ssize_t got = ::read(from.get(), buffer.data(), buffer.size());
+  if (got < 0) {
+    if (errno == EAGAIN || errno == EINTR) return {};
+    return fail(system_error("io_error", "reading from the child"));
+  }
+  if (got == 0) from.reset();
+  else into.append(buffer.data(), static_cast<std::size_t>(got));
+  return {};
+}
+
+int exit_status(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  return 128 + WTERMSIG(wait_status);
+}
+
+// Why the run must end early. The first reason given wins; the eventfd wakes
+// the poll loop from the stop callback or the deadline thread.
+class Interruption {
+ public:
+  explicit Interruption(Fd wake) : wake_(std::move(wake)) {}
+
+  int wake_fd() const { return wake_.get(); }
+  void raise(const char* code) {
+    const char* none = nullptr;
+    if (code_.compare_exchange_strong(none, code)) {
+      // Fails only when the counter would overflow, which one write cannot do.
+      eventfd_write(wake_.get(), 1);
+    }
+  }
+  Error error() const { return Error{code_.load(), {}}; }
+
+ private:
+  Fd wake_;
+  std::atomic<const char*> code_ = nullptr;
+};
+
+}  // namespace
+
+Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop) {
+  if (command.argv.empty()) return fail("invalid_input", "no program to run");
+  if (stop.stop_requested()) return fail("cancelled");
+  std::optional<Clock::TimePoint> deadline;
+  if (command.timeout) deadline = clock.now() + *command.timeout;
+
+  Fd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!wake.is_open()) return fail(system_error("io_error", "eventfd"));
+  Interruption interruption(std::move(wake));
+  Spawned spawned = TRY(spawn(command));
+  std::stop_callback on_stop(stop, [&] { interruption.raise("cancelled"); });
+  std::jthread deadline_watch;
+  if (deadline) {
+    deadline_watch = std::jthread([&, at = *deadline](std::stop_token finished) {
+      if (clock.wait_until(at, finished)) interruption.raise("timeout");
+    });
+  }
+
+  ChildOutput output;
+  std::string_view pending_input = command.input;
+  if (pending_input.empty()) spawned.input.reset();
+  bool exited = false;
+  std::array<char, 64 * 1024> buffer;
+  while (spawned.out.is_open() || spawned.err.is_open() || !exited) {
+    std::array<pollfd, 5> fds{{
+        {interruption.wake_fd(), POLLIN, 0},
+        {spawned.input.get(), POLLOUT, 0},
+        {spawned.out.get(), POLLIN, 0},
+        {spawned.err.get(), POLLIN, 0},
+        {exited ? -1 : spawned.child.exit_fd(), POLLIN, 0},
+    }};
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return fail(system_error("io_error", "poll"));
+    }
+    if (fds[0].revents != 0) {
+      spawned.child.kill_and_reap();
+      return fail(interruption.error());
+    }
+    if (fds[1].revents != 0) TRY(feed(spawned.input, pending_input));
+    if (fds[2].revents != 0) TRY(drain(spawned.out, output.out, buffer));
+    if (fds[3].revents != 0) TRY(drain(spawned.err, output.err, buffer));
+    if (fds[4].revents != 0) exited = true;
+  }
+  output.exit_status = exit_status(spawned.child.reap());
+  return output;
+}
+
+}  // namespace quilo

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+#include "core/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace quilo {
+
+namespace {
+
+// Debian's bundle of the system's trusted authorities.
+constexpr const char* kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+// curl_global_init is not safe to race with itself; a function-local static
+// runs it exactly once. It is never undone: clients live as long as the process.
+void init_curl_once() {
+  [[maybe_unused]] static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+struct EasyCleanup {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiCleanup {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
+using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+
+// One easy handle driven by its own multi handle: the multi interface is
+// what lets another thread wake the transfer (curl_multi_wakeup) to cancel it.
+class Transfer {
+ public:
+  Transfer() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
+  ~Transfer() {
+    if (added_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  bool valid() const { return easy_ && multi_; }
+  CURL* easy() const { return easy_.get(); }
+  CURLM* multi() const { return multi_.get(); }
+  bool start() { return added_ = curl_multi_add_handle(multi_.get(), easy_.get()) == CURLM_OK; }
+
+ private:
+  EasyHandle easy_;
+  MultiHandle multi_;
+  bool added_ = false;
+};
+
+std::string_view trim(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\r\n";
+  std::size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+std::string lower_case(std::string_view s) {
+  std::string out(s);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  return out;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& headers = *static_cast<std::vector<HttpHeader>*>(user);
+  std::string_view line(data, size * count);
+  // An interim response (100 Continue) has its own status line and headers;
+  // only the final response's headers are kept.
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+  } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+    headers.push_back({lower_case(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+  }
+  return size * count;
+}
+
+HeaderList header_list(const std::vector<HttpHeader>& headers) {
+  // curl would otherwise ask bodies over 1 MiB to wait for "100 Continue".
+  HeaderList list(curl_slist_append(nullptr, "Expect:"));
+  for (const HttpHeader& header : headers) {
+    // "Name;" is curl's way of sending a header with an empty value.
+    std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    if (curl_slist* longer = curl_slist_append(list.get(), line.c_str())) {
+      list.release();
+      list.reset(longer);
+    }
+  }
+  return list;
+}
+
+bool method_has_body(std::string_view method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+
+void configure(CURL* easy, const HttpRequest& request, const std::string& ca_bundle, curl_slist* headers,
+               HttpResponse& response, char* error_text) {
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  // Never a proxy, whatever the environment says: requests carry credentials
+  // and must reach the host in the URL directly.
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
+  if (!ca_bundle.empty()) {
+    curl_blob blob{const_cast<char*>(ca_bundle.data()), ca_bundle.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+  }
+
+  if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    // POST, PUT and PATCH always send a length, even of an empty body.
+    if (!request.body.empty() || method_has_body(request.method)) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response.headers);
+}
+
+Error transfer_error(CURLcode code, const char* error_text) {
+  std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return Error{"timeout", std::move(detail)};
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return Error{"invalid_input", std::move(detail)};
+    default:
+      return Error{"network_error", std::move(detail)};
+  }
+}
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (!(in && content << in.rdbuf())) return fail("io_error", "cannot read " + path.string());
+  return content.str();
+}
+
+}  // namespace
+
+std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
+  auto found = std::ranges::find(headers, name, &HttpHeader::name);
+  if (found == headers.end()) return std::nullopt;
+  return found->value;
+}
+
+CurlHttpClient::CurlHttpClient() { init_curl_once(); }
+
+Result<CurlHttpClient> CurlHttpClient::with_extra_ca(std::span<const std::filesystem::path> pem_files) {
+  CurlHttpClient client;
+  // curl takes one bundle; the system's authorities go in first so public
+  // hosts still verify. A machine without the system bundle trusts only the extras.
+  if (auto system = read_file(kSystemCaBundle)) client.ca_bundle_ = std::move(*system) + "\n";
+  for (const auto& file : pem_files) client.ca_bundle_ += TRY(read_file(file)) + "\n";
+  return client;
+}
+
+Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_token stop) const {
+  if (stop.stop_requested()) return fail("cancelled");
+  Transfer transfer;
+  if (!transfer.valid()) return fail("network_error", "curl handles unavailable");
+  HttpResponse response;
+  HeaderList headers = header_list(request.headers);
+  char error_text[CURL_ERROR_SIZE] = "";
+  configure(transfer.easy(), request, ca_bundle_, headers.get(), response, error_text);
+  if (!transfer.start()) return fail("network_error", "curl refused the transfer");
+
+  // Declared after the transfer so it is gone before the handles it wakes.
+  std::stop_callback wake_on_stop(stop, [&] { curl_multi_wakeup(transfer.multi()); });
+  for (;;) {
+    if (stop.stop_requested()) return fail("cancelled");
+    int running = 0;
+    CURLMcode step = curl_multi_perform(transfer.multi(), &running);
+    if (step == CURLM_OK && running == 0) break;
+    // curl shortens this wait to its own next timer, the request timeout included.
+    if (step == CURLM_OK) step = curl_multi_poll(transfer.multi(), nullptr, 0, 1000, nullptr);
+    if (step != CURLM_OK) return fail("network_error", curl_multi_strerror(step));
+  }
+
+  int queued = 0;
+  CURLMsg* message = curl_multi_info_read(transfer.multi(), &queued);
+  CURLcode outcome = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+  if (outcome != CURLE_OK) return fail(transfer_error(outcome, error_text));
+  long status = 0;
+  curl_easy_getinfo(transfer.easy(), CURLINFO_RESPONSE_CODE, &status);
+  response.status = static_cast<int>(status);
+  return response;
+}
+
+}  // namespace quilo

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// HTTP(S) requests to the services we talk to. Redirects are never followed
+// (a 3xx comes back as the response) and proxies are never used, so a request
+// goes exactly where its URL says. Modules take the HttpClient interface;
+// CurlHttpClient is the real one.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace quilo {
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;                  // http:// or https:// only
+  std::vector<HttpHeader> headers;  // sent as given, after curl's own
+  std::string body;                 // sent when not empty; set Content-Type in headers
+  std::chrono::milliseconds timeout{30'000};  // for the whole exchange
+};
+
+struct HttpResponse {
+  int status = 0;
+  std::vector<HttpHeader> headers;  // names lower-cased, in arrival order
+  std::string body;
+
+  // The value of the first header called `name` (lower case); nullopt if none.
+  std::optional<std::string_view> header(std::string_view name) const;
+};
+
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  // Performs one exchange; any status, 3xx and 5xx included, is a response.
+  // "cancelled" once `stop` is requested, "timeout" when request.timeout
+  // passes, "network_error" for any other transport failure (the message
+  // carries the detail), "invalid_input" for a URL that is not http(s).
+  virtual Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const = 0;
+};
+
+// libcurl with OpenSSL. One client may serve any number of threads at once.
+class CurlHttpClient final : public HttpClient {
+ public:
+  // Trusts the system's certificate authorities.
+  CurlHttpClient();
+  // Trusts the system's authorities and also those in the given PEM files
+  // (local test servers); "io_error" when a file cannot be read.
+  static Result<CurlHttpClient> with_extra_ca(std::span<const std::filesystem::path> pem_files);
+
+  Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const override;
+
+ private:
+  std::string ca_bundle_;  // PEM handed to curl; empty: curl's own default
+};
+
+}  // namespace quilo
