@@ -28,7 +28,7 @@ struct HttpRequest {
   std::string url;                  // http:// or https:// only
   std::vector<HttpHeader> headers;  // sent as given, after curl's own
   std::string body;                 // sent when not empty; set Content-Type in headers
-  std::chrono::milliseconds timeout{30'000};  // for the whole exchange
+  std::chrono::milliseconds timeout{30'000};  // for the whole exchange; zero means none
 };
 
 struct HttpResponse {

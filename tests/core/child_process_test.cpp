@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -12,6 +13,8 @@ extern "C" {
 
 #include <fstream>
 #include <future>
+#include <set>
+#include <sstream>
 
 #include "support/temp_dir.h"
 
@@ -116,6 +119,34 @@ TEST(ChildProcess, CancellingKillsItsWholeProcessGroup) {
   pollfd exit_event{grandchild_exit, POLLIN, 0};
   EXPECT_EQ(poll(&exit_event, 1, 10'000), 1) << "the grandchild outlived the cancellation";
   close(grandchild_exit);
+}
+
+// This process's open descriptors; with `inheritable_only`, those without
+// close-on-exec, which any child gets whatever we do.
+std::set<int> open_descriptors(bool inheritable_only) {
+  std::set<int> fds;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::stoi(entry.path().filename());
+    int flags = fcntl(fd, F_GETFD);
+    if (flags >= 0 && !(inheritable_only && (flags & FD_CLOEXEC))) fds.insert(fd);
+  }
+  return fds;
+}
+
+TEST(ChildProcess, LeavesNoDescriptorsBehind) {
+  ManualClock clock;
+  const std::set<int> before = open_descriptors(false);
+  std::set<int> expected_in_child = open_descriptors(true);
+  expected_in_child.insert({0, 1, 2});
+
+  auto output = run_child_process({.argv = {"/bin/sh", "-c", "ls /proc/$$/fd"}}, clock);
+  auto missing = run_child_process({.argv = {"/nonexistent/quilo-program"}}, clock);
+  EXPECT_EQ(open_descriptors(false), before);
+  ASSERT_TRUE(output);
+  std::set<int> in_child;
+  std::istringstream listing(output->out);
+  for (int fd; listing >> fd;) in_child.insert(fd);
+  EXPECT_EQ(in_child, expected_in_child);
 }
 
 TEST(ChildProcess, AlreadyCancelledStartsNothing) {

@@ -33,7 +33,8 @@ Result<void> HttpsServer::start() {
   if (!mkdtemp(folder_template.data())) return fail("test_server_failed", "mkdtemp");
   folder_ = folder_template;
   ca_file_ = folder_ / "ca.pem";
-  std::ofstream(ca_file_) << certificates.ca_pem;
+  std::ofstream ca(ca_file_);
+  if (!(ca << certificates.ca_pem).flush()) return fail("test_server_failed", "writing " + ca_file_.string());
 
   server_ = std::make_unique<httplib::SSLServer>(certificates.server_cert.get(), certificates.server_key.get());
   if (!server_->is_valid()) return fail("test_server_failed", "SSL server set-up");
