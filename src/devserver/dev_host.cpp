@@ -108,6 +108,8 @@ DevHost::DevHost(Dispatcher& dispatcher, MainQueue& main_queue, EventStreams& ev
   Server& s = *server_;
   // Event streams each hold a thread for as long as their page is open.
   s.http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Small answers would otherwise wait on delayed acknowledgements (~40 ms).
+  s.http.set_tcp_nodelay(true);
   s.http.set_pre_routing_handler([&s](const httplib::Request& request, httplib::Response& response) {
     if (s.addressed_to_us(request)) return httplib::Server::HandlerResponse::Unhandled;
     answer_error(response, 403, "forbidden");
