@@ -3,6 +3,8 @@
 
 #include <thread>
 
+#include "core/clock.h"
+#include "core/http_client.h"
 #include "core/worker_pool.h"
 #include "storage/preference_commands.h"
 
@@ -40,19 +42,23 @@ unsigned async_threads() { return std::max(4u, std::thread::hardware_concurrency
 
 struct Runtime::Parts {
   RuntimeOptions options;
+  ShellPorts shell;
   std::unique_ptr<Store> store;
+  std::unique_ptr<HttpClient> http;
+  SystemClock clock;
   DeviceOwner owners;
   BuiltInServices services;
   UnboundSelectionShortcut selection_shortcut;
-  // Declared after everything its tasks use, so it joins them first.
+  // Declared after everything their tasks use, so they join them first.
+  WorkerPool blocking_pool{4};
   WorkerPool async_pool{async_threads()};
   Dispatcher dispatcher{async_pool};
 };
 
 Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPorts shell) {
-  auto parts = std::make_unique<Parts>();
-  parts->options = std::move(options);
+  auto parts = std::unique_ptr<Parts>(new Parts{.options = std::move(options), .shell = shell});
   parts->store = TRY(Store::open(parts->options.data_dir));
+  parts->http = std::make_unique<CurlHttpClient>(TRY(CurlHttpClient::with_extra_ca(parts->options.extra_ca_files)));
   bind_preference_commands(parts->dispatcher, {.store = *parts->store,
                                                .events = shell.events,
                                                .theme = shell.theme,
