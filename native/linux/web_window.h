@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// One window of the shell: a GTK toplevel holding a WebKit view of the page.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "gobject_ptr.h"
+#include "native/native.h"
+
+namespace quilo::native {
+
+class WebWindow {
+ public:
+  // Creates the window hidden, its page not loaded yet. With `related`,
+  // the view joins that view's web process instead of starting its own.
+  // Each window has its own content manager, so that a script message tells
+  // which window sent it.
+  WebWindow(const WindowConfig& config, WebKitWebContext* context, WebKitSettings* settings, WebKitWebView* related);
+  ~WebWindow();  // destroys the toplevel and the view in it
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  const std::string& label() const { return label_; }
+  GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+  WebKitWebView* view() const { return view_; }
+  WebKitUserContentManager* content() const { return content_.get(); }
+
+  // Loads `page` ("index.html?preferences=general") under quilo://app/.
+  void load(std::string_view page);
+
+ private:
+  std::string label_;
+  GObjectPtr<WebKitUserContentManager> content_;
+  GObjectPtr<GtkWidget> window_;  // our reference keeps it valid until we destroy it
+  WebKitWebView* view_;           // owned by window_
+};
+
+}  // namespace quilo::native

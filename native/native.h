@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// The native side of the program as start-up and the command side see it.
+// Today that is the desktop shell: GTK windows whose WebKit views host the
+// page, carry its commands to the dispatcher and deliver events back. Main
+// thread only, unless an operation says otherwise.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/event_sink.h"
+#include "core/main_queue.h"
+#include "core/result.h"
+#include "main/dispatcher.h"
+#include "storage/appearance.h"
+
+namespace quilo::native {
+
+// A window of the shell: its page is `page` under quilo://app/.
+struct WindowConfig {
+  std::string label;  // "main" or "preferences"; events and commands name it
+  std::string title;
+  int width = 0;
+  int height = 0;
+  std::string page;  // "index.html", "index.html?preferences=general"
+};
+
+// The shell configuration, fixed at build time.
+struct ShellConfig {
+  std::string product_name;
+  std::string version;
+  std::string identifier;  // also the name of the application data folder
+  std::string entry;       // the page's front door, "index.html"
+  std::vector<WindowConfig> windows;    // created when the shell starts
+  std::string content_security_policy;  // sent with every page file
+};
+
+// WebKit's memory trims. All on in the program; the memory benchmark turns
+// them off one at a time to weigh each.
+struct WebKitTrims {
+  bool shared_web_process = true;     // later windows join the web process of "main"
+  bool memory_pressure = true;        // web and network processes give memory back early
+  bool document_viewer_cache = true;  // no page cache, no memory cache of resources
+  bool software_rendering = true;     // no GL context in the web process
+};
+
+// An instrument for tests and benchmarks, never used by the program: a
+// script run in every window at document start, which reports through
+// window.webkit.messageHandlers.quiloProbe.postMessage(text).
+struct PageProbe {
+  std::string script;
+  std::function<void(std::string_view window, std::string_view report)> on_report;
+};
+
+struct ShellOptions {
+  ShellConfig config;
+  WebKitTrims trims;
+  std::optional<PageProbe> probe;
+};
+
+// Where the page's commands go (the dispatcher's invoke): called on the main
+// thread; `done` may be called from any thread, exactly once.
+using CommandInvoker =
+    std::function<void(std::string_view command, CommandRequest request, std::function<void(Answer)> done)>;
+
+class Shell {
+ public:
+  // Starts GTK and WebKit, registers the quilo:// scheme and creates the
+  // configured windows, hidden, their pages loading. "display_unavailable"
+  // when there is no display to open. One shell per process.
+  static Result<std::unique_ptr<Shell>> start(ShellOptions options);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  // Commands from every window go to `invoker` from now on; until then they
+  // are answered as unknown.
+  void serve_commands(CommandInvoker invoker);
+
+  // The program lives in the status area: its windows stay out of the
+  // taskbar and the pager, now and when created later.
+  void use_accessory_policy();
+
+  bool has_window(std::string_view label) const;
+  // Shows the window without taking keyboard focus; "window_error" when
+  // there is no window of that label.
+  Result<void> show_window(std::string_view label);
+  // Creates the window (its web view sharing the web process of "main") or,
+  // when one of that label exists, loads `config.page` in it and presents it.
+  // "window_error" when "main" is gone.
+  Result<void> open_window(const WindowConfig& config);
+
+  // Events to the pages; safe from any thread (from another thread the event
+  // is queued and reported delivered).
+  EventSink& events();
+  // The GTK main loop as the command side's main queue; safe from any thread.
+  MainQueue& main_queue();
+  // Dark, light or the desktop's choice, for the windows and their pages.
+  ThemeTarget& theme();
+
+  // Runs the event loop until quit().
+  void run();
+  void quit();
+
+ private:
+  struct Parts;
+  explicit Shell(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace quilo::native

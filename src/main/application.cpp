@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "main/application.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/app_paths.h"
+#include "main/app_handle.h"
+#include "main/native_guard.h"
+#include "main/runtime.h"
+#include "page_assets.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr std::size_t config_thread_stack = 8 * 1024 * 1024;
+
+Result<native::ShellConfig> build_shell_config() {
+  native::ShellConfig config{
+      .product_name = "Quilo",
+      .version = QUILO_VERSION,
+      .identifier = std::string(kAppFolderName),
+      .entry = "index.html",
+      .windows = {{.label = "main", .title = "Quilo", .width = 440, .height = 460, .page = "index.html"}},
+      // Only the program's own files, inline styles, images from the program
+      // and data: addresses, and connections to the command bridge (which is
+      // the program's own origin too).
+      .content_security_policy =
+          "default-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; connect-src 'self'",
+  };
+  if (!find_page_asset(config.entry)) return fail("missing_entry", "the page's " + config.entry + " is not built in");
+  return config;
+}
+
+struct AttrDestroy {
+  void operator()(pthread_attr_t* attr) const { pthread_attr_destroy(attr); }
+};
+
+// The configuration is built on a thread of its own whose stack size we
+// choose, so that the main thread's stack limit never decides whether the
+// program starts.
+Result<native::ShellConfig> build_shell_config_on_own_thread() {
+  pthread_attr_t attr_storage;
+  if (pthread_attr_init(&attr_storage) != 0) return fail("config_thread", "no thread attributes");
+  std::unique_ptr<pthread_attr_t, AttrDestroy> attr(&attr_storage);
+  if (pthread_attr_setstacksize(attr.get(), config_thread_stack) != 0) return fail("config_thread", "stack size refused");
+
+  Result<native::ShellConfig> built = fail("config_thread", "not built");
+  auto body = [](void* out) -> void* {
+    auto& result = *static_cast<Result<native::ShellConfig>*>(out);
+    result = guard_native_callback("build_shell_config", build_shell_config);
+    return nullptr;
+  };
+  pthread_t thread;
+  if (pthread_create(&thread, attr.get(), body, &built) != 0) return fail("config_thread", "cannot start its thread");
+  pthread_join(thread, nullptr);
+  return built;
+}
+
+// Beside the executable: the read-only resources and the companion program.
+std::filesystem::path program_folder() {
+  std::error_code error;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable.parent_path();
+}
+
+void write_stderr(const std::string& line) {
+  // Nothing else to tell anyone when standard error itself is gone.
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+std::string error_text(const Error& error) { return error.message.empty() ? error.code : error.message; }
+
+// The stored "appearance" option; a value that cannot be read or is not a
+// known choice follows the system.
+Theme stored_theme(Store& store) {
+  auto stored = store.read("ui_appearance");
+  if (!stored || !*stored) return Theme::follow_system;
+  auto value = parse_json(**stored);
+  return value ? appearance_theme(*value) : Theme::follow_system;
+}
+
+// The window setup: the stored appearance, then the main window.
+Result<void> set_up_windows(native::Shell& shell, Runtime& runtime) {
+  shell.theme().apply_theme(stored_theme(runtime.store()));
+  if (!shell.has_window("main")) return fail("missing_main_window", "missing main window");
+  // The floating panel, the capture and clipboard shortcuts and the status
+  // item join here, in that order, before the main window is shown.
+  return shell.show_window("main");
+}
+
+// Everything between the shell's start and the event loop; its error ends
+// start-up. The application handle and the command side live until the
+// process ends: nothing is torn down, so quitting never waits for work
+// still in flight.
+Result<void> set_up(native::Shell& shell) {
+  shell.use_accessory_policy();
+  static App app{shell};
+  APP.publish(app);
+
+  auto data_folder = TRY(app_data_folder());
+  RuntimeOptions options{.data_dir = data_folder,
+                         .resources_dir = program_folder(),
+                         .gateway_url = QUILO_GATEWAY_URL,
+                         .companion = program_folder() / "quilo-translation"};
+  ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
+  Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
+  shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,
+                                                            std::function<void(Answer)> done) {
+    dispatcher.invoke(command, std::move(request), std::move(done));
+  });
+  return set_up_windows(shell, runtime);
+}
+
+}  // namespace
+
+int run_application(ApplicationOptions options) {
+  auto config = build_shell_config_on_own_thread();
+  if (!config) {
+    write_stderr("Quilo: cannot build the shell configuration: " + error_text(config.error()) + "\n");
+    return 101;
+  }
+  auto shell = native::Shell::start(
+      {.config = std::move(*config), .trims = options.trims, .probe = std::move(options.probe)});
+  if (!shell) {
+    write_stderr("Quilo 启动失败: " + error_text(shell.error()) + "\n");
+    return 1;
+  }
+  // Like the command side, the shell lives until the process ends.
+  native::Shell& running = *shell->release();
+  if (auto setup = set_up(running); !setup) {
+    write_stderr("Quilo 启动失败: " + error_text(setup.error()) + "\n");
+    return 1;
+  }
+  running.run();
+  return 0;
+}
+
+}  // namespace quilo

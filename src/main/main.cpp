@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: MIT
+// Quilo: the desktop program. It reads no command line and no environment
+// of its own; everything it keeps lives in the application data folder.
+#include "main/application.h"
+
+int main() { return quilo::run_application({}); }

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Run by quilo-probe in every window at document start. It watches what the
+// page receives and calls commands through the real bridge, reporting each
+// observation as one JSON line for app_e2e_test.
+(() => {
+  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
+  const handler = window.webkit.messageHandlers.quilo;
+  const call = (command, args) =>
+    handler.postMessage({ command, args }).then(
+      (result) => ({ result }),
+      (reason) => ({ error: String(reason?.message ?? reason) }),
+    );
+  const post = async (address, init) => {
+    const response = await fetch(address, init);
+    const body = await response.text();
+    return { status: response.status, type: response.headers.get("content-type"), body: body.length < 1000 ? body : `${body.length} characters` };
+  };
+  const scheme = () => (dark.matches ? "dark" : "light");
+
+  // Whatever the page installs as its event entry, events pass us first.
+  let pageEntry;
+  Object.defineProperty(window, "__quiloEvent", {
+    configurable: true,
+    get: () => (name, payload) => {
+      report({ event: name, payload });
+      pageEntry?.(name, payload);
+    },
+    set: (entry) => {
+      pageEntry = entry;
+    },
+  });
+  const dark = matchMedia("(prefers-color-scheme: dark)");
+  dark.addEventListener("change", () => report({ scheme: scheme() }));
+
+  const inMain = async () => {
+    report({ command: "get_preferences", ...(await call("get_preferences", {})) });
+    report({ posted: "get_preferences", ...(await post("quilo://app/invoke/get_preferences", { method: "POST", body: "{}" })) });
+    report({ command: "no_such_command", ...(await call("no_such_command", {})) });
+    report({ command: "set_ui_option", ...(await call("set_ui_option", { name: 7, value: "dark" })) });
+    report({ fetched: "assets/index.js", ...(await post("quilo://app/assets/index.js")) });
+    report({ open: "preferences", tab: "general" });
+  };
+  const inPreferences = async () => {
+    report({ command: "settings_changed", ...(await call("settings_changed", {})) });
+    report({ command: "set_ui_option", ...(await call("set_ui_option", { name: "appearance", value: "light" })) });
+  };
+
+  window.addEventListener("load", () => {
+    const preferences = new URLSearchParams(location.search).has("preferences");
+    report({ loaded: location.href, scheme: scheme(), rendered: document.getElementById("app")?.childElementCount > 0 });
+    (preferences ? inPreferences : inMain)();
+  });
+})();
