@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "account/account_commands.h"
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
@@ -11,12 +12,6 @@
 namespace quilo {
 
 namespace {
-
-// Until official sign-in exists every library belongs to this device.
-class DeviceOwner final : public OwnerSource {
- public:
-  Result<Owner> current_owner(sqlite3*) override { return Owner("local"); }
-};
 
 // Until profiles and on-device translation exist: the official gateway and
 // the built-in default profile are the only services.
@@ -46,7 +41,9 @@ struct Runtime::Parts {
   std::unique_ptr<Store> store;
   std::unique_ptr<HttpClient> http;
   SystemClock clock;
-  DeviceOwner owners;
+  std::unique_ptr<Gateway> gateway;
+  std::unique_ptr<Account> account;
+  SessionOwners owners;
   BuiltInServices services;
   UnboundSelectionShortcut selection_shortcut;
   // Declared after everything their tasks use, so they join them first.
@@ -59,6 +56,9 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
   auto parts = std::unique_ptr<Parts>(new Parts{.options = std::move(options), .shell = shell});
   parts->store = TRY(Store::open(parts->options.data_dir));
   parts->http = std::make_unique<CurlHttpClient>(TRY(CurlHttpClient::with_extra_ca(parts->options.extra_ca_files)));
+  parts->gateway = std::make_unique<Gateway>(*parts->http, parts->options.gateway_url);
+  parts->account = std::make_unique<Account>(*parts->store, *parts->gateway, shell.events, parts->options.data_dir);
+  bind_account_commands(parts->dispatcher, *parts->account);
   bind_preference_commands(parts->dispatcher, {.store = *parts->store,
                                                .events = shell.events,
                                                .theme = shell.theme,

@@ -10,12 +10,16 @@
 namespace quilo::test {
 
 HttpsServer::~HttpsServer() {
+  stop();
+  std::error_code ignored;  // a leftover temporary folder is harmless
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+void HttpsServer::stop() {
   if (serving_.joinable()) {
     server_->stop();
     serving_.join();
   }
-  std::error_code ignored;  // a leftover temporary folder is harmless
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
 
 void HttpsServer::route(std::string_view method, std::string path_pattern, Handler handler) {

@@ -39,6 +39,9 @@ class HttpsServer {
   // port and serves on a thread of its own; "test_server_failed" otherwise.
   Result<void> start();
 
+  // Stops serving: the port refuses connections from now on.
+  void stop();
+
   int port() const { return port_; }
   // "https://127.0.0.1:<port>" followed by `path`.
   std::string url(std::string_view path = "") const;

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "account/account_commands.h"
+
+namespace quilo {
+
+namespace {
+
+std::string text_arg(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
+
+Result<Reply> as_reply(Result<Json> answer) {
+  if (!answer) return fail(answer.error());
+  return std::move(*answer);
+}
+
+Result<Reply> as_reply(Result<void> done) {
+  if (!done) return fail(done.error());
+  return Json();
+}
+
+}  // namespace
+
+void bind_account_commands(Dispatcher& dispatcher, Account& account) {
+  dispatcher.bind("request_code",
+                  [&account](const CommandCall& call) { return as_reply(account.request_code(text_arg(call, "email"))); });
+  dispatcher.bind("verify_code", [&account](const CommandCall& call) {
+    return as_reply(account.verify_code(text_arg(call, "challengeId"), text_arg(call, "code")));
+  });
+  dispatcher.bind("logout", [&account](const CommandCall&) { return as_reply(account.logout()); });
+  dispatcher.bind("get_account", [&account](const CommandCall&) { return as_reply(account.get_account()); });
+  dispatcher.bind("get_quota", [&account](const CommandCall&) { return as_reply(account.get_quota()); });
+  dispatcher.bind("submit_feedback", [&account](const CommandCall& call) {
+    return as_reply(account.submit_feedback(text_arg(call, "message")));
+  });
+}
+
+}  // namespace quilo
