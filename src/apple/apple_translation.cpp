@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "apple/apple_translation.h"
+
+#include <unistd.h>
+
+#include <ranges>
+
+#include "core/child_process.h"
+#include "core/json.h"
+#include "core/utf8.h"
+
+namespace quilo {
+
+namespace {
+
+// The companion's exit codes that mean more than "it failed" (1: no system
+// translation, 2: a bad request or a failed translation, or any other).
+enum CompanionExit { translated = 0, user_cancelled = 3, unsupported = 4 };
+
+bool program_on_path(std::string_view program, std::string_view search_path) {
+  for (auto folder : std::views::split(search_path, ':')) {
+    std::string_view dir(folder.begin(), folder.end());
+    if (dir.empty()) continue;  // the current folder is no place to find system tools
+    std::filesystem::path candidate = std::filesystem::path(dir) / program;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+Result<std::string> outcome(ChildOutput output) {
+  switch (output.exit_status) {
+    case translated:
+      if (!is_valid_utf8(output.out)) return fail("apple_failed", "the translation is not UTF-8");
+      return std::move(output.out);
+    case user_cancelled:
+      return fail("cancelled");
+    case unsupported:
+      return fail("apple_language");
+    default:
+      return fail("apple_failed", "companion exit status " + std::to_string(output.exit_status));
+  }
+}
+
+}  // namespace
+
+AppleTranslation::AppleTranslation(std::filesystem::path companion, std::string search_path, const Clock& clock)
+    : companion_(std::move(companion)), search_path_(std::move(search_path)), clock_(clock) {}
+
+bool AppleTranslation::available() const {
+  std::error_code error;
+  return std::filesystem::is_regular_file(companion_, error) && program_on_path("apertium", search_path_);
+}
+
+Result<std::string> AppleTranslation::run(std::string_view text, std::string_view source, std::string_view target,
+                                          std::stop_token stop) const {
+  if (!available()) return fail("apple_unavailable");
+  ChildCommand command{.argv = {companion_.string()},
+                       .extra_env = {"PATH=" + search_path_},
+                       .input = dump_json(Json{{"source", source}, {"target", target}, {"text", text}}),
+                       .timeout = kDeadline};
+  auto output = run_child_process(command, clock_, stop);
+  if (!output) {
+    const std::string& code = output.error().code;
+    if (code == "cancelled" || code == "timeout") return fail(output.error());
+    if (code == "spawn_failed") return fail("apple_unavailable", output.error().message);
+    return fail("apple_failed", output.error().message);
+  }
+  // What the companion wrote to standard error is of no use to anyone here.
+  return outcome(std::move(*output));
+}
+
+}  // namespace quilo

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "personal/profile_validation.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "personal/provider_request.h"
+#include "personal/trim.h"
+
+namespace quilo {
+
+namespace {
+
+constexpr std::size_t kMaxNameCharacters = 80;
+constexpr std::size_t kMaxModelBytes = 200;
+constexpr std::size_t kMaxEndpointBytes = 2048;
+constexpr std::string_view kChatCompletionsPath = "/chat/completions";
+constexpr std::string_view kGeminiModelPrefix = "models/";
+
+// Code points in UTF-8 text: every byte that does not continue a sequence.
+std::size_t character_count(std::string_view text) {
+  return std::ranges::count_if(text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+}
+
+std::string_view without_trailing_slashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return text;
+}
+
+struct UrlFree {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Whether `url` has `part`; curl answers "no such part" with an error code.
+bool has_part(CURLU* url, CURLUPart part) {
+  char* value = nullptr;
+  CURLUcode code = curl_url_get(url, part, &value, 0);
+  curl_free(value);
+  return code == CURLUE_OK;
+}
+
+bool is_plain_https_url(std::string_view endpoint) {
+  if (endpoint.size() > kMaxEndpointBytes) return false;
+  // An empty "?" or "#" is still a query or a fragment, which curl would
+  // report as absent; neither character may appear outside them anyway.
+  if (endpoint.find_first_of("?#") != std::string_view::npos) return false;
+  std::unique_ptr<CURLU, UrlFree> url(curl_url());
+  if (!url) return false;
+  // curl's parser refuses spaces and control characters, so nothing from
+  // here can smuggle a line into the request.
+  if (curl_url_set(url.get(), CURLUPART_URL, std::string(endpoint).c_str(), 0) != CURLUE_OK) return false;
+  char* scheme = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
+  bool https = std::string_view(scheme) == "https";
+  curl_free(scheme);
+  char* host = nullptr;
+  bool has_host = curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && *host != '\0';
+  curl_free(host);
+  return https && has_host && !has_part(url.get(), CURLUPART_USER) && !has_part(url.get(), CURLUPART_PASSWORD) &&
+         !has_part(url.get(), CURLUPART_QUERY) && !has_part(url.get(), CURLUPART_FRAGMENT);
+}
+
+bool is_gemini_model_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+         c == '-';
+}
+
+}  // namespace
+
+Result<Profile> validate_profile(Profile profile, bool base_url) {
+  TRY(profile_key(profile.id));
+  profile.name = std::string(trim_white_space(profile.name));
+  profile.model = std::string(trim_white_space(profile.model));
+  profile.endpoint = std::string(trim_white_space(profile.endpoint));
+
+  std::size_t name_length = character_count(profile.name);
+  if (name_length == 0 || name_length > kMaxNameCharacters) return fail("invalid_input", "name length");
+  if (profile.model.empty() || profile.model.size() > kMaxModelBytes) return fail("invalid_input", "model length");
+  if (!is_known_protocol(profile.protocol)) return fail("invalid_input", "unknown protocol");
+
+  if (profile.protocol == "openai-chat-completions" && base_url) {
+    std::string endpoint(without_trailing_slashes(profile.endpoint));
+    if (!endpoint.ends_with(kChatCompletionsPath)) endpoint += kChatCompletionsPath;
+    profile.endpoint = std::move(endpoint);
+  }
+  if (!is_plain_https_url(profile.endpoint)) return fail("invalid_endpoint");
+
+  if (profile.protocol == "gemini-generate-content") {
+    if (profile.model.starts_with(kGeminiModelPrefix)) profile.model.erase(0, kGeminiModelPrefix.size());
+    // The model becomes part of the request path, so nothing else may pass.
+    if (profile.model.empty() || !std::ranges::all_of(profile.model, is_gemini_model_character)) {
+      return fail("invalid_input", "gemini model name");
+    }
+  }
+  return profile;
+}
+
+}  // namespace quilo

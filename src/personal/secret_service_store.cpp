@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "personal/secret_service_store.h"
+
+#include <libsecret/secret.h>
+
+#include <memory>
+
+namespace quilo {
+
+namespace {
+
+constexpr const char* kAccount = "quilo";
+
+const SecretSchema* key_schema() {
+  static const SecretSchema schema = {
+      "local.quilo.desktop.ApiKey",
+      SECRET_SCHEMA_NONE,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, {}}},
+  };
+  return &schema;
+}
+
+struct ErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorHandle = std::unique_ptr<GError, ErrorFree>;
+
+struct ValueUnref {
+  void operator()(SecretValue* value) const { secret_value_unref(value); }
+};
+
+// The detail for diagnostics: libsecret's message, never a secret.
+Error keychain_error(const ErrorHandle& error, std::string_view what) {
+  return Error{"keychain_error", std::string(what) + (error ? std::string(": ") + error->message : std::string())};
+}
+
+}  // namespace
+
+Result<void> SecretServiceStore::store(std::string_view service, std::string_view secret) {
+  std::string service_text(service);
+  std::string label = "Quilo API key (" + service_text + ")";
+  // The store keeps text; a key from the page always is UTF-8 text.
+  std::string secret_text(secret);
+  GError* raw = nullptr;
+  gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                               secret_text.c_str(), nullptr, &raw, "service", service_text.c_str(),
+                                               "account", kAccount, nullptr);
+  ErrorHandle error(raw);
+  if (!stored || error) return fail(keychain_error(error, "store"));
+  return {};
+}
+
+Result<std::string> SecretServiceStore::read(std::string_view service) {
+  std::string service_text(service);
+  GError* raw = nullptr;
+  std::unique_ptr<SecretValue, ValueUnref> value(secret_password_lookup_binary_sync(
+      key_schema(), nullptr, &raw, "service", service_text.c_str(), "account", kAccount, nullptr));
+  ErrorHandle error(raw);
+  if (error) return fail(keychain_error(error, "read"));
+  if (!value) return fail("missing_key");
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value.get(), &length);
+  return std::string(bytes, length);
+}
+
+Result<void> SecretServiceStore::remove(std::string_view service) {
+  std::string service_text(service);
+  GError* raw = nullptr;
+  gboolean removed = secret_password_clear_sync(key_schema(), nullptr, &raw, "service", service_text.c_str(),
+                                                "account", kAccount, nullptr);
+  ErrorHandle error(raw);
+  if (error) return fail(keychain_error(error, "remove"));
+  if (!removed) return fail("keychain_error", "no such item");
+  return {};
+}
+
+}  // namespace quilo
