@@ -3,9 +3,9 @@
 
 import { render } from "preact";
 import { currentWindow } from "./bridge";
-import { PanelRoot } from "./views/panel-root";
+import { PanelView } from "./views/panel";
 import { PreferencesRoot } from "./views/preferences-root";
 import "./theme.css";
 
-const Root = currentWindow() === "preferences" ? PreferencesRoot : PanelRoot;
+const Root = currentWindow() === "preferences" ? PreferencesRoot : PanelView;
 render(<Root />, document.getElementById("app")!);

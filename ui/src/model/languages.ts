@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The interface's target languages, in the order of every language list.
+// The interface's target languages, in the order of every language list, and
+// how the language pickers list, flag and filter them.
 
-export const LANGUAGES: readonly Readonly<{ tag: string; name: string }>[] = [
+export type Language = Readonly<{ tag: string; name: string }>;
+
+export const LANGUAGES: readonly Language[] = [
   { tag: "zh-Hans", name: "简体中文" },
   { tag: "zh-Hant", name: "繁體中文" },
   { tag: "ja", name: "日本語" },
@@ -19,4 +22,81 @@ export const LANGUAGES: readonly Readonly<{ tag: string; name: string }>[] = [
 /** The Chinese name of a tag, or null for a tag outside the table (shown without a name). */
 export function languageName(tag: string): string | null {
   return LANGUAGES.find((language) => language.tag === tag)?.name ?? null;
+}
+
+/** What a tag is shown as: its name, or the tag itself when the table has none. */
+export function languageLabel(tag: string): string {
+  return languageName(tag) ?? tag;
+}
+
+/**
+ * The pickers' list: the frequent languages first, then the whole table, each
+ * once; tags outside the table are left out.
+ */
+export function pickerLanguages(frequent: readonly string[]): readonly Language[] {
+  const order = [...frequent, ...LANGUAGES.map((language) => language.tag)];
+  const seen = new Set<string>();
+  const list: Language[] = [];
+  for (const tag of order) {
+    const name = languageName(tag);
+    if (name === null || seen.has(tag)) continue;
+    seen.add(tag);
+    list.push({ tag, name });
+  }
+  return list;
+}
+
+/**
+ * Emoji flags of the table's languages. Traditional Chinese has none here: the
+ * picker draws a small image for it instead.
+ */
+export const FLAG_EMOJI: Readonly<Record<string, string>> = {
+  "zh-Hans": "🇨🇳",
+  ja: "🇯🇵",
+  en: "🇬🇧",
+  fr: "🇫🇷",
+  de: "🇩🇪",
+  es: "🇪🇸",
+  ko: "🇰🇷",
+  it: "🇮🇹",
+  pt: "🇵🇹",
+  ru: "🇷🇺",
+  ar: "🇸🇦",
+};
+
+/** The names the system itself gives a language; used only to widen the pickers' filter. */
+export type SystemLanguageNames = (tag: string) => readonly string[];
+
+const displayNames = (() => {
+  const make = (locale: string) => {
+    try {
+      return new Intl.DisplayNames([locale], { type: "language", fallback: "none" });
+    } catch {
+      return null;
+    }
+  };
+  return [make("en"), make("zh-Hans")];
+})();
+
+/** The English and Simplified Chinese names from the browser's language-name service. */
+export const intlLanguageNames: SystemLanguageNames = (tag) =>
+  displayNames.flatMap((names) => {
+    try {
+      const name = names?.of(tag);
+      return name ? [name] : [];
+    } catch {
+      return [];
+    }
+  });
+
+/**
+ * Whether a language passes the pickers' filter: a case-insensitive substring
+ * of its tag, its name, or one of its system names. A blank filter passes all.
+ */
+export function languageMatches(language: Language, filter: string, systemNames: SystemLanguageNames): boolean {
+  const query = filter.trim().toLocaleLowerCase();
+  if (query === "") return true;
+  return [language.tag, language.name, ...systemNames(language.tag)].some((text) =>
+    text.toLocaleLowerCase().includes(query),
+  );
 }

@@ -22,3 +22,16 @@ export const FALLBACK_PREFERENCES: Preferences = {
   targetMode: "last_manual",
   lastManualTarget: "zh-Hans",
 };
+
+/**
+ * The record after a change, kept valid for the program, which refuses equal
+ * first and second languages: when the change makes them equal, the language
+ * it did not set takes the other's old value (a swap, from the user's view).
+ */
+export function changePreferences(current: Preferences, change: Partial<Preferences>): Preferences {
+  const next: Preferences = { ...current, ...change };
+  if (next.firstLanguage !== next.secondLanguage) return next;
+  return "firstLanguage" in change
+    ? { ...next, secondLanguage: current.firstLanguage }
+    : { ...next, firstLanguage: current.secondLanguage };
+}

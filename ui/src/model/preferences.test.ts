@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+import { describe, expect, it } from "vitest";
+import { changePreferences, FALLBACK_PREFERENCES } from "./preferences";
+
+describe("changePreferences", () => {
+  // The fallback has first zh-Hans and second ja.
+  it.each([
+    ["a change that keeps them apart", { lastManualTarget: "fr" }, "zh-Hans", "ja"],
+    ["first set to the second: the second takes the old first", { firstLanguage: "ja" }, "ja", "zh-Hans"],
+    ["second set to the first: the first takes the old second", { secondLanguage: "zh-Hans" }, "ja", "zh-Hans"],
+    ["first set to another language", { firstLanguage: "en" }, "en", "ja"],
+    ["both set apart at once", { firstLanguage: "en", secondLanguage: "fr" }, "en", "fr"],
+    ["both set equal at once: the first wins", { firstLanguage: "en", secondLanguage: "en" }, "en", "zh-Hans"],
+  ])("%s", (_, change, first, second) => {
+    const next = changePreferences(FALLBACK_PREFERENCES, change);
+    expect([next.firstLanguage, next.secondLanguage]).toEqual([first, second]);
+    expect(next.shortcut).toBe(FALLBACK_PREFERENCES.shortcut);
+  });
+
+  it("keeps the rest of the change", () => {
+    expect(changePreferences(FALLBACK_PREFERENCES, { lastManualTarget: "fr" }).lastManualTarget).toBe("fr");
+  });
+});

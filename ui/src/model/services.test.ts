@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+import { describe, expect, it } from "vitest";
+import { activeServices, channelFor, FALLBACK_OPTIONS, serviceName } from "./services";
+
+const profileId = "personal:0f7c1b9e-3c4d-4e5f-8a9b-0c1d2e3f4a5b";
+
+describe("activeServices", () => {
+  it.each([
+    ["the list, in order", { services: ["apple", "official"] }, ["apple", "official"]],
+    ["an empty list stays empty", { services: [] }, []],
+    ["non-text entries are dropped", { services: ["official", 3, null] }, ["official"]],
+    ["the older single service", { service: profileId }, [profileId]],
+    ["the list wins over the single service", { services: ["apple"], service: "official" }, ["apple"]],
+    ["nothing stored: official", {}, ["official"]],
+    ["a list of the wrong kind falls back", { services: "apple", service: "apple" }, ["apple"]],
+    ["the fallback options", FALLBACK_OPTIONS, ["official"]],
+  ])("%s", (_, options, expected) => {
+    expect(activeServices(options)).toEqual(expected);
+  });
+});
+
+it.each([
+  ["official", { kind: "official" }],
+  ["apple", { kind: "apple" }],
+  [profileId, { kind: "personal", profileId }],
+])("the channel of %s", (service, channel) => {
+  expect(channelFor(service)).toEqual(channel);
+});
+
+it.each([
+  ["official", "Quilo 官方翻译"],
+  ["apple", "Apple 系统翻译"],
+  [profileId, "DeepSeek"],
+  ["personal:gone", "个人 API"],
+])("%s is called %s", (service, name) => {
+  const profiles = [{ id: profileId, name: "DeepSeek", endpoint: "https://api.example/v1", protocol: "openai-chat-completions", model: "m" }];
+  expect(serviceName(service, profiles)).toBe(name);
+});

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The translation services a request can run on, as the interface options name
+// them, and the channel object each one is passed to the program as.
+
+/** "official", "apple", or a personal provider profile's id ("personal:" and a UUID). */
+export type ServiceId = string;
+
+export type Channel =
+  | Readonly<{ kind: "official" }>
+  | Readonly<{ kind: "apple" }>
+  | Readonly<{ kind: "personal"; profileId: string }>;
+
+/** A personal provider profile, as listed by the program; the panel only needs its name. */
+export type Profile = Readonly<{ id: string; name: string; endpoint: string; protocol: string; model: string }>;
+
+/** The answer of `ui_options`; every member may be missing from an older or damaged store. */
+export type UiOptions = Readonly<{
+  appearance?: unknown;
+  owner?: unknown;
+  remember?: unknown;
+  service?: unknown;
+  services?: unknown;
+}>;
+
+/** What views assume until the program's options have been read. */
+export const FALLBACK_OPTIONS: UiOptions = { services: ["official"], appearance: "system", remember: false };
+
+/**
+ * The active services, in the options' order: the "services" list, else the
+ * older single "service", else the official service alone.
+ */
+export function activeServices(options: UiOptions): readonly ServiceId[] {
+  if (Array.isArray(options.services)) {
+    return options.services.filter((service): service is string => typeof service === "string");
+  }
+  if (typeof options.service === "string") return [options.service];
+  return ["official"];
+}
+
+export function channelFor(service: ServiceId): Channel {
+  if (service === "official" || service === "apple") return { kind: service };
+  return { kind: "personal", profileId: service };
+}
+
+export function isPersonal(service: ServiceId): boolean {
+  return channelFor(service).kind === "personal";
+}
+
+/** What a service is called on its result card. */
+export function serviceName(service: ServiceId, profiles: readonly Profile[]): string {
+  if (service === "official") return "Quilo 官方翻译";
+  if (service === "apple") return "Apple 系统翻译";
+  return profiles.find((profile) => profile.id === service)?.name ?? "个人 API";
+}
+
+/** The note behind a result card's "服务详情". */
+export function serviceNote(service: ServiceId): string {
+  switch (channelFor(service).kind) {
+    case "official":
+      return "使用官方通道的每日次数，按北京时间恢复。";
+    case "apple":
+      return "使用设备上的 Apple 系统翻译语言包。";
+    case "personal":
+      return "使用本机钥匙串中的 API Key 直连所选服务。";
+  }
+}
