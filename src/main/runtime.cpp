@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
+#include "storage/library_commands.h"
 #include "storage/preference_commands.h"
 
 namespace quilo {
@@ -65,6 +66,7 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
                                                .owners = parts->owners,
                                                .services = parts->services,
                                                .selection_shortcut = parts->selection_shortcut});
+  bind_library_commands(parts->dispatcher, {.store = *parts->store, .events = shell.events, .owners = parts->owners});
   return std::unique_ptr<Runtime>(new Runtime(std::move(parts)));
 }
 
