@@ -1,12 +1,36 @@
 // SPDX-License-Identifier: MIT
 // The fake gateway as a process of its own, for end-to-end tests of the
 // development host. Prints {"baseUrl", "caFile", "code"} on one line once it
-// serves, and serves until its standard input closes.
+// serves, and serves until its standard input closes. Each line it reads
+// before that scripts one answer, as FakeGateway::script does:
+//   {"method": "GET", "path": "/quota", "status": 200, "body": {...}, "delayMs": 0}
+// ("body" is any JSON value, sent as it is; status, body and delay may be left out.)
+#include <chrono>
 #include <iostream>
-#include <limits>
 #include <string>
 
 #include "support/fake_gateway.h"
+
+namespace {
+
+// One scripted answer from a line; a line that is not one is reported and skipped.
+void script_line(quilo::test::FakeGateway& gateway, const std::string& line) {
+  auto parsed = quilo::parse_json(line);
+  auto text = [&](const char* key) { return parsed->contains(key) && (*parsed)[key].is_string(); };
+  auto whole = [&](const char* key) { return parsed->contains(key) && (*parsed)[key].is_number_integer(); };
+  if (!parsed || !parsed->is_object() || !text("method") || !text("path")) {
+    std::cerr << "fake gateway: not a scripted answer: " << line << "\n";
+    return;
+  }
+  const quilo::Json& script = *parsed;
+  quilo::test::FakeGateway::Answer answer;
+  if (whole("status")) answer.status = script["status"].get<int>();
+  if (script.contains("body")) answer.body = quilo::dump_json(script["body"]);
+  if (whole("delayMs")) answer.delay = std::chrono::milliseconds(script["delayMs"].get<int>());
+  gateway.script(script["method"].get<std::string>(), script["path"].get<std::string>(), std::move(answer));
+}
+
+}  // namespace
 
 int main() {
   quilo::test::FakeGateway gateway;
@@ -19,6 +43,8 @@ int main() {
                                             {"code", quilo::test::FakeGateway::kCode}})
             << std::endl;
   // Reading to the end is the wait: the test closes our input to stop us.
-  std::cin.ignore(std::numeric_limits<std::streamsize>::max());
+  for (std::string line; std::getline(std::cin, line);) {
+    if (!line.empty()) script_line(gateway, line);
+  }
   return 0;
 }
