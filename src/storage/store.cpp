@@ -48,6 +48,11 @@ Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& folder) 
     default:
       return fail("unsupported_settings_version", "unsupported settings version");
   }
+  // Write-ahead log with a full sync: a commit returns only once it is on
+  // disk, as with the default rollback journal, but costs one flush instead
+  // of several (history is written after every translation). Set after the
+  // version check, which must leave a newer program's file untouched.
+  TRY(execute(db.get(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"));
   return std::unique_ptr<Store>(new Store(std::move(db)));
 }
 
