@@ -46,10 +46,12 @@ struct Library {
       TRY(ensure_clips(db));
       auto transaction = TRY(Transaction::begin(db));
       for (int i = 0; i < count; ++i) {
-        auto insert = TRY(Statement::prepare(db, "INSERT INTO scoped_clips(owner,kind,source,result) VALUES (?1,?2,?3,?4)"));
+        auto insert =
+            TRY(Statement::prepare(db, "INSERT INTO scoped_clips(owner,kind,source,result) VALUES (?1,?2,?3,?4)"));
         TRY(insert.bind(1, "local"));
         TRY(insert.bind(2, kind));
-        TRY(insert.bind(3, "A sentence the user translated, number " + std::to_string(i) + " of the " + std::string(kind)));
+        TRY(insert.bind(3, "A sentence the user translated, number " + std::to_string(i) + " of the " +
+                               std::string(kind)));
         TRY(insert.bind(4, "用户翻译过的一句话，这是第 " + std::to_string(i) + " 条"));
         TRY(insert.step());
       }

@@ -65,7 +65,8 @@ Result<bool> record_recent(sqlite3* db, std::string_view owner, std::string_view
   return true;
 }
 
-Result<void> put_favorite_on_top(sqlite3* db, std::string_view owner, std::string_view source, std::string_view result) {
+Result<void> put_favorite_on_top(sqlite3* db, std::string_view owner, std::string_view source,
+                                 std::string_view result) {
   return run(db, "INSERT OR REPLACE INTO scoped_clips(owner,kind,source,result) VALUES (?1,'favorite',?2,?3)",
              {owner, source, result});
 }

@@ -56,6 +56,11 @@ class LibraryTest : public ::testing::Test {
     return std::get<Json>(answer.value);
   }
   Result<Json> list() { return call("library", {{"action", "list"}}); }
+  // The `library` action "favorite" as the signed-out user.
+  Result<Json> favorite(std::string_view source, std::string_view result = "x") {
+    return call("library",
+                {{"action", "favorite"}, {"source", source}, {"result", result}, {"expectedOwner", "local"}});
+  }
 
   void remember(const std::string& owner) { ASSERT_TRUE(store_->write("ui_remember:" + owner, "true")); }
   Result<bool> record(const std::string& owner, std::string_view source, std::string_view result) {
@@ -141,7 +146,7 @@ TEST_F(LibraryTest, ListMixesTheOwnersHistoryAndFavouritesNewestFirst) {
   remember("local");
   ASSERT_TRUE(call("favorite_state", {{"source", "x"}, {"result", "1"}, {"saved", true}, {"expectedOwner", "local"}}));
   ASSERT_TRUE(call("library", {{"action", "recent"}, {"source", "y"}, {"result", "2"}, {"expectedOwner", "local"}}));
-  ASSERT_TRUE(call("library", {{"action", "favorite"}, {"source", "z"}, {"result", "3"}, {"expectedOwner", "local"}}));
+  ASSERT_TRUE(favorite("z", "3"));
   owner_.owner = account;
   ASSERT_TRUE(call("library", {{"action", "favorite"}, {"source", "w"}, {"result", "4"}, {"expectedOwner", account}}));
 
@@ -263,8 +268,7 @@ TEST_F(LibraryTest, RecentActionAnswersNullWhenNothingIsRecorded) {
 
 TEST_F(LibraryTest, DeletingSelectedPairsIgnoresMissingOnesAndTheOtherKind) {
   remember("local");
-  for (const char* source : {"a", "b", "c"}) ASSERT_TRUE(call("library", {{"action", "favorite"}, {"source", source},
-                                                                          {"result", "x"}, {"expectedOwner", "local"}}));
+  for (const char* source : {"a", "b", "c"}) ASSERT_TRUE(favorite(source));
   ASSERT_TRUE(record("local", "a", "x"));
   Json selected = Json::array({{"a", "x"}, {"c", "x"}, {"b", "not its translation"}, {"missing", "x"}});
   auto answer = call("library", {{"action", "delete_favorites"}, {"selected", selected}, {"expectedOwner", "local"}});
@@ -283,9 +287,6 @@ TEST_F(LibraryTest, ClearingEmptiesOneKindOfOneOwner) {
 }
 
 TEST_F(LibraryTest, FavoriteActionMovesAnEqualPairUpButSavingKeepsItsPlace) {
-  auto favorite = [&](const char* source) {
-    return call("library", {{"action", "favorite"}, {"source", source}, {"result", "x"}, {"expectedOwner", "local"}});
-  };
   auto save = [&](const char* source, bool saved) {
     return call("favorite_state", {{"source", source}, {"result", "x"}, {"saved", saved}, {"expectedOwner", "local"}});
   };
