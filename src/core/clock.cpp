@@ -21,25 +21,26 @@ Clock::TimePoint ManualClock::now() const {
 
 bool ManualClock::wait_until(TimePoint deadline, std::stop_token stop) const {
   std::unique_lock lock(mutex_);
-  ++waiters_;
+  auto waiting = deadlines_.insert(deadline);
   changed_.notify_all();
   bool reached = changed_.wait(lock, stop, [&] { return now_ >= deadline; });
-  --waiters_;
+  deadlines_.erase(waiting);
   changed_.notify_all();
   return reached && !stop.stop_requested();
 }
 
 void ManualClock::advance(Duration by) {
-  {
-    std::lock_guard lock(mutex_);
-    now_ += by;
-  }
+  std::unique_lock lock(mutex_);
+  now_ += by;
   changed_.notify_all();
+  // Return only once every wait that has come due has returned, so that a
+  // following await_waiters() sees the next wait and not the one just ended.
+  changed_.wait(lock, [&] { return deadlines_.empty() || *deadlines_.begin() > now_; });
 }
 
 void ManualClock::await_waiters(std::size_t count) const {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return waiters_ >= count; });
+  changed_.wait(lock, [&] { return deadlines_.size() >= count; });
 }
 
 }  // namespace quilo

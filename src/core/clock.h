@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <set>
 #include <stop_token>
 
 namespace quilo {
@@ -41,7 +42,8 @@ class ManualClock final : public Clock {
   TimePoint now() const override;
   bool wait_until(TimePoint deadline, std::stop_token stop) const override;
 
-  // Moves time forward and wakes every wait whose deadline has come.
+  // Moves time forward and wakes every wait whose deadline has come; returns
+  // once those waits have returned.
   void advance(Duration by);
   // Blocks until at least `count` waits are in progress, so a test can move
   // time only once the code under test has started waiting.
@@ -51,7 +53,7 @@ class ManualClock final : public Clock {
   mutable std::mutex mutex_;
   mutable std::condition_variable_any changed_;  // time moved, or a wait began or ended
   TimePoint now_{std::chrono::hours(1)};  // not zero, so "now - interval" stays meaningful
-  mutable std::size_t waiters_ = 0;
+  mutable std::multiset<TimePoint> deadlines_;  // of the waits in progress
 };
 
 }  // namespace quilo

@@ -61,7 +61,7 @@ void FakeGateway::handle(const httplib::Request& request, httplib::Response& res
       answer = std::move(queue.front());
       queue.pop_front();
     } else {
-      answer = behave(request.method, path, token, body);
+      answer = behave(request.method, path, token, request.get_header_value("Idempotency-Key"), body);
     }
   }
   if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
@@ -71,7 +71,7 @@ void FakeGateway::handle(const httplib::Request& request, httplib::Response& res
 
 // The usual behaviour of the gateway's account paths; called with mutex_ held.
 FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::string& path, const std::string& token,
-                                        const Json& body) {
+                                        const std::string& idempotency_key, const Json& body) {
   auto text = [&](const char* key) { return body.is_object() && body.value(key, Json()).is_string(); };
   bool account = account_sessions_.contains(token);
   bool guest = guest_sessions_.contains(token);
@@ -116,6 +116,23 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
                              {"limit", account ? 200 : 20},
                              {"availability", "available"},
                              {"resetsAt", "2027-01-01T16:00:00Z"}});
+  }
+  if (method == "POST" && path == "/translations") {
+    if (!text("text") || !text("source") || !text("target")) return error_answer(400, "invalid_input");
+    // Jobs finish at once: "<target>:" and the text is the translation.
+    std::string translation = body["target"].get<std::string>() + ":" + body["text"].get<std::string>();
+    if (idempotency_key.empty()) return error_answer(400, "invalid_input");
+    jobs_[idempotency_key] = translation;
+    return json_answer(202, {{"state", "queued"}});
+  }
+  if (path.starts_with("/translations/")) {
+    std::string id = path.substr(14);
+    if (method == "DELETE") return json_answer(200, {{"state", "cancelled"}});
+    if (method == "GET") {
+      auto job = jobs_.find(id);
+      if (job == jobs_.end()) return error_answer(404, "not_found");
+      return json_answer(200, {{"state", "completed"}, {"translation", job->second}});
+    }
   }
   if (method == "POST" && path == "/feedback") {
     if (!account) return error_answer(401, "unauthorized");

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A stand-in for the official gateway: a real HTTPS server on loopback that
-// keeps guests, e-mail challenges and account sessions in memory, and lets a
-// test script the answer of any request instead. Every request is recorded.
+// keeps guests, e-mail challenges, account sessions and translation jobs in
+// memory, and lets a test script the answer of any request instead. Every
+// request is recorded. A job is "queued" when submitted and "completed" when
+// first looked at, translated as "<target>:<text>".
 #pragma once
 
 #include <chrono>
@@ -52,7 +54,8 @@ class FakeGateway {
 
  private:
   void handle(const httplib::Request& request, httplib::Response& response);
-  Answer behave(const std::string& method, const std::string& path, const std::string& token, const Json& body);
+  Answer behave(const std::string& method, const std::string& path, const std::string& token,
+                const std::string& idempotency_key, const Json& body);
 
   HttpsServer server_;
   std::mutex mutex_;
@@ -61,6 +64,7 @@ class FakeGateway {
   std::map<std::string, std::string> account_sessions_;     // token → e-mail
   std::set<std::string> guest_sessions_;
   std::map<std::string, std::string> user_ids_;             // e-mail → user id
+  std::map<std::string, std::string> jobs_;                 // translation job id → its translation
   std::vector<Received> received_;
   int issued_ = 0;
 };
