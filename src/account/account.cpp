@@ -6,6 +6,7 @@
 #include "core/base64.h"
 #include "core/utf8.h"
 #include "core/uuid.h"
+#include "storage/transaction.h"
 
 namespace quilo {
 
@@ -18,21 +19,6 @@ Result<void> rotate_guest_epoch(sqlite3* db) {
   TRY(write.bind(2, epoch.text()));
   TRY(write.step());
   return {};
-}
-
-// Runs `body` inside one transaction on a locked connection, rolling back
-// when it fails.
-template <class Body>
-Result<void> in_transaction(sqlite3* db, Body&& body) {
-  TRY(execute(db, "BEGIN IMMEDIATE"));
-  auto done = body();
-  if (!done) {
-    // The failure is what the caller must hear about; a failed rollback
-    // leaves nothing more to undo.
-    execute(db, "ROLLBACK");
-    return done;
-  }
-  return execute(db, "COMMIT");
 }
 
 std::optional<std::string> string_member(const Json& object, const char* key) {
@@ -95,16 +81,15 @@ Result<void> Account::save_credential(const std::string& token, const std::strin
   std::string key = TRY(session_key_for_saving(data_dir_));
   std::string sealed = TRY(aes_gcm_seal(key, token, gateway_.base_url()));
   std::string owner = TRY(account_owner(user_id));
-  TRY(store_.locked([&](sqlite3* db) {
-    return in_transaction(db, [&]() -> Result<void> {
-      auto write = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2),(?3,?4)"));
-      TRY(write.bind(1, "official_session_v1"));
-      TRY(write.bind(2, base64_encode(sealed)));
-      TRY(write.bind(3, "official_session_owner_v1"));
-      TRY(write.bind(4, owner));
-      TRY(write.step());
-      return {};
-    });
+  TRY(store_.locked([&](sqlite3* db) -> Result<void> {
+    auto transaction = TRY(Transaction::begin(db));
+    auto write = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2),(?3,?4)"));
+    TRY(write.bind(1, "official_session_v1"));
+    TRY(write.bind(2, base64_encode(sealed)));
+    TRY(write.bind(3, "official_session_owner_v1"));
+    TRY(write.bind(4, owner));
+    TRY(write.step());
+    return transaction.commit();
   }));
   notify_account_changed();
   return {};
@@ -146,20 +131,20 @@ Result<void> Account::logout() {
     auto ended = gateway_.call({.method = "DELETE", .path = "/auth/session", .token = *token});
     if (!ended && ended.error().code != "session_expired") return fail(ended.error());
   }
-  bool removed = false;
-  TRY(store_.locked([&](sqlite3* db) {
-    return in_transaction(db, [&]() -> Result<void> {
-      auto remove = TRY(Statement::prepare(db, "DELETE FROM settings WHERE name=?1 AND value=?2"));
-      TRY(remove.bind(1, "official_session_v1"));
-      TRY(remove.bind(2, *context.session));
-      TRY(remove.step());
-      removed = sqlite3_changes(db) > 0;
-      if (!removed) return {};
+  TRY(store_.locked([&](sqlite3* db) -> Result<void> {
+    auto transaction = TRY(Transaction::begin(db));
+    auto remove = TRY(Statement::prepare(db, "DELETE FROM settings WHERE name=?1 AND value=?2"));
+    TRY(remove.bind(1, "official_session_v1"));
+    TRY(remove.bind(2, *context.session));
+    TRY(remove.step());
+    // Only the session we ended goes: one saved meanwhile by another sign-in stays.
+    if (sqlite3_changes(db) > 0) {
       auto owner = TRY(Statement::prepare(db, "DELETE FROM settings WHERE name=?1"));
       TRY(owner.bind(1, "official_session_owner_v1"));
       TRY(owner.step());
-      return rotate_guest_epoch(db);
-    });
+      TRY(rotate_guest_epoch(db));
+    }
+    return transaction.commit();
   }));
   notify_account_changed();
   return {};

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "storage/library.h"
+
 namespace quilo {
 
 namespace {
@@ -38,12 +40,7 @@ Result<Json> ui_options(PreferenceServices& s) {
   return s.store.locked([&](sqlite3* db) -> Result<Json> {
     Owner owner = TRY(s.owners.current_owner(db));
     Json options = {{"appearance", "system"}, {"remember", false}, {"owner", owner ? Json(*owner) : Json()}};
-    if (owner) {
-      auto remember = TRY(Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM settings WHERE name=?1 AND value='true')"));
-      TRY(remember.bind(1, "ui_remember:" + *owner));
-      if (!TRY(remember.step())) return fail(storage_error(db));
-      options["remember"] = remember.integer(0) != 0;
-    }
+    if (owner) options["remember"] = TRY(remember_history(db, *owner));
     auto rows = TRY(Statement::prepare(
         db, "SELECT name,value FROM settings WHERE name IN ('ui_service','ui_services','ui_appearance')"));
     while (TRY(rows.step())) {

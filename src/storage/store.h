@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/poison_on_unwind.h"
 #include "core/result.h"
 #include "storage/sqlite.h"
 
@@ -46,19 +46,6 @@ class Store {
 
  private:
   explicit Store(SqliteHandle db) : db_(std::move(db)) {}
-
-  // Marks the store poisoned when the guarded section unwinds by exception.
-  class PoisonOnUnwind {
-   public:
-    explicit PoisonOnUnwind(bool& poisoned) : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
-    ~PoisonOnUnwind() {
-      if (std::uncaught_exceptions() > exceptions_) poisoned_ = true;
-    }
-
-   private:
-    bool& poisoned_;
-    int exceptions_;
-  };
 
   std::mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
