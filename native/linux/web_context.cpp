@@ -13,17 +13,19 @@ struct PressureSettingsFree {
   void operator()(WebKitMemoryPressureSettings* settings) const { webkit_memory_pressure_settings_free(settings); }
 };
 
-// The page needs a few tens of megabytes. WebKit's defaults size the limit
-// from the machine's memory and look every 30 seconds; a small limit with
-// early thresholds makes each process drop caches and collect garbage as
-// soon as it grows past what the page needs. No kill threshold: a page that
-// really needs more keeps running.
+// WebKit's defaults size the limit from the machine's memory (up to 3 GiB)
+// and look every 30 seconds. Our page keeps about 30 MiB of its own memory
+// (the rest of a process is shared libraries), so a 128 MiB limit leaves it
+// alone at rest, while a page that grows past 64 MiB has its caches dropped
+// and its garbage collected within ten seconds. No kill threshold: a page
+// that really needs more keeps running.
 std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> small_process_pressure() {
   std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> settings(webkit_memory_pressure_settings_new());
   webkit_memory_pressure_settings_set_memory_limit(settings.get(), 128);  // MiB
-  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), 0.25);
-  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), 0.5);
-  webkit_memory_pressure_settings_set_poll_interval(settings.get(), 5.0);
+  // Strict first: WebKit requires conservative < strict at every step.
+  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), 0.75);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), 0.5);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), 10.0);
   return settings;
 }
 

@@ -29,8 +29,13 @@
       pageEntry = entry;
     },
   });
+  // Two animation frames after a change the page has been painted with it.
+  const afterPaint = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
   const dark = matchMedia("(prefers-color-scheme: dark)");
-  dark.addEventListener("change", () => report({ scheme: scheme() }));
+  dark.addEventListener("change", () => {
+    report({ scheme: scheme() });
+    afterPaint(() => report({ painted: scheme() }));
+  });
 
   const inMain = async () => {
     report({ command: "get_preferences", ...(await call("get_preferences", {})) });

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// The desktop program under a virtual display and a private session bus:
+// start-up, its window, the page served from inside the program, commands
+// and events through the real WebKit bridge, the appearance. Each run gets
+// a private home, so nothing of the machine's user is read or written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "core/json.h"
+#include "running_program.h"
+#include "storage/store.h"
+#include "support/temp_dir.h"
+#include "x11_windows.h"
+
+namespace quilo {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RunningProgram;
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A home folder of one run: data, configuration and caches all inside it.
+class PrivateHome {
+ public:
+  std::vector<std::string> environment() const {
+    const auto& home = dir_.path();
+    return {"HOME=" + home.string(), "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(), "XDG_CACHE_HOME=" + (home / "cache").string()};
+  }
+  std::filesystem::path data_folder() const { return dir_.path() / "data" / "local.quilo.desktop"; }
+
+  // Stores settings the way the program itself does.
+  void store(const std::vector<std::pair<std::string, std::string>>& values) const {
+    auto store = Store::open(data_folder());
+    ASSERT_TRUE(store) << store.error().message;
+    for (const auto& [key, value] : values) ASSERT_TRUE((*store)->write(key, value));
+  }
+
+  // The desktop session asks applications for their dark variant.
+  void prefer_dark_session() const {
+    std::filesystem::create_directories(dir_.path() / "config" / "gtk-3.0");
+    std::ofstream(dir_.path() / "config" / "gtk-3.0" / "settings.ini")
+        << "[Settings]\ngtk-application-prefer-dark-theme=1\n";
+  }
+
+ private:
+  test::TempDir dir_;
+};
+
+// quilo-probe running tests/e2e/app_probe.js; its reports are "window\tJSON" lines.
+class ProbedRun {
+ public:
+  explicit ProbedRun(const PrivateHome& home)
+      : program_({QUILO_PROBE, "--script", QUILO_PROBE_SCRIPT}, home.environment()) {}
+
+  pid_t pid() const { return program_.pid(); }
+
+  // The first report of `window` for which `wanted` holds, waiting for it;
+  // null JSON when the program ended or went quiet first.
+  Json await(std::string_view window, const std::function<bool(const Json&)>& wanted) {
+    for (std::size_t i = 0;; ++i) {
+      if (i == seen_.size() && !read_one()) return Json();
+      if (seen_[i].first == window && wanted(seen_[i].second)) return seen_[i].second;
+    }
+  }
+  // The first report of `window` whose member `key` equals `value`.
+  Json await(std::string_view window, std::string_view key, const Json& value) {
+    return await(window, [&](const Json& r) { return r.contains(key) && r[std::string(key)] == value; });
+  }
+
+  const std::string& error_output() const { return program_.error_output(); }
+
+ private:
+  bool read_one() {
+    auto line = program_.next_line(60s);
+    if (!line) return false;
+    auto tab = line->find('\t');
+    auto report = parse_json(tab == std::string::npos ? "" : line->substr(tab + 1));
+    seen_.emplace_back(line->substr(0, tab), report ? *report : Json(*line));
+    return true;
+  }
+
+  RunningProgram program_;
+  std::vector<std::pair<std::string, Json>> seen_;
+};
+
+// How many WebKit web processes the program started.
+int web_processes_of(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat = read_file(entry.path() / "stat");
+    auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    auto name_start = stat.find('(');
+    pid_t parent = std::atoi(stat.c_str() + name_end + 4);  // ") S <ppid>"
+    count += parent == pid && stat.substr(name_start + 1, name_end - name_start - 1) == "WebKitWebProces";
+  }
+  return count;
+}
+
+// One run of the program for the whole suite: the stored appearance is dark
+// and the stored preferences name English as the second language.
+class ProbedApp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new PrivateHome;
+    home_->store({{"ui_appearance", "\"dark\""},
+                  {"preferences", R"({"shortcut":"Alt+Shift+KeyT","firstLanguage":"zh-Hans","secondLanguage":"en",)"
+                                  R"("frequentLanguages":["zh-Hans","en"],"targetMode":"automatic","lastManualTarget":null})"}});
+    run_ = new ProbedRun(*home_);
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete home_;
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "program's standard error:\n" << run_->error_output();
+  }
+
+  static inline PrivateHome* home_ = nullptr;
+  static inline ProbedRun* run_ = nullptr;
+};
+
+TEST_F(ProbedApp, ShowsTheMainWindowOutOfTheTaskbarAndPager) {
+  ASSERT_TRUE(run_->await("main", "scheme", "dark").is_object());
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.connected());
+  auto window = x11.wait_for(run_->pid(), "Quilo");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->width, 440);
+  EXPECT_EQ(window->height, 460);
+  EXPECT_THAT(window->states, ::testing::IsSupersetOf({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}));
+}
+
+TEST_F(ProbedApp, LoadsThePageFromInsideTheProgramInTheStoredAppearance) {
+  Json loaded = run_->await("main", [](const Json& r) { return r.contains("loaded"); });
+  EXPECT_EQ(loaded, (Json{{"loaded", "quilo://app/index.html"}, {"rendered", true}, {"scheme", "dark"}}));
+  Json script = run_->await("main", "fetched", "assets/index.js");
+  EXPECT_EQ(script["status"], 200);
+  EXPECT_EQ(script["type"], "text/javascript; charset=utf-8");
+}
+
+TEST_F(ProbedApp, AnswersCommandsThroughTheMessageHandlerAndTheScheme) {
+  Json handled = run_->await("main", "command", "get_preferences");
+  EXPECT_EQ(handled["result"]["secondLanguage"], "en");
+  EXPECT_EQ(handled["result"]["lastManualTarget"], nullptr);
+
+  Json posted = run_->await("main", "posted", "get_preferences");
+  EXPECT_EQ(posted["status"], 200);
+  EXPECT_EQ(posted["type"], "application/json");
+  EXPECT_EQ(parse_json(posted["body"].get<std::string>()), handled["result"]);
+}
+
+TEST_F(ProbedApp, RejectsUnknownCommandsAndBadArgumentsWithTheBridgesText) {
+  EXPECT_EQ(run_->await("main", "command", "no_such_command")["error"], "command no_such_command not found");
+  EXPECT_EQ(run_->await("main", "command", "set_ui_option")["error"],
+            "invalid args `name` for command `set_ui_option`: expected a string");
+}
+
+TEST_F(ProbedApp, ThePreferencesWindowSharesTheWebProcessAndItsEventsReachMain) {
+  Json loaded = run_->await("preferences", [](const Json& r) { return r.contains("loaded"); });
+  EXPECT_EQ(loaded["loaded"], "quilo://app/index.html?preferences=general");
+  EXPECT_EQ(loaded["scheme"], "dark");
+  EXPECT_EQ(run_->await("preferences", "command", "settings_changed")["result"], nullptr);
+  // settings_changed, called in the preferences window, tells the main window.
+  EXPECT_TRUE(run_->await("main", "event", "settings-changed").is_object());
+  EXPECT_EQ(web_processes_of(run_->pid()), 1);
+}
+
+TEST_F(ProbedApp, ChangingTheAppearanceRepaintsEveryWindow) {
+  EXPECT_EQ(run_->await("preferences", "command", "set_ui_option")["result"], nullptr);
+  EXPECT_TRUE(run_->await("main", "scheme", "light").is_object());
+  EXPECT_TRUE(run_->await("preferences", "scheme", "light").is_object());
+}
+
+TEST_F(ProbedApp, PaintsTheNewAppearanceAndLeavesAScreenshot) {
+  ASSERT_TRUE(run_->await("preferences", "painted", "light").is_object());
+  // Low on the page, below its content: the page's own background.
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.connected());
+  EXPECT_TRUE(x11.wait_for_brightness(8, 440, [](int brightness) { return brightness > 160; }));
+  std::filesystem::path shot = QUILO_SCREENSHOT;
+  std::filesystem::remove(shot);
+  RunningProgram import({"import", "-window", "root", shot.string()}, {});
+  ASSERT_EQ(import.wait_exit(), 0) << import.error_output();
+  EXPECT_EQ(read_file(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(AppStartUp, TheStoredAppearanceWinsOverTheSessionsOnlyWhenItIsAChoice) {
+  struct Case {
+    std::optional<std::string> stored;
+    bool dark_session;
+    std::string_view scheme;
+  };
+  for (const auto& c : {Case{"\"dark\"", false, "dark"}, Case{"\"light\"", true, "light"},
+                        Case{"\"system\"", true, "dark"}, Case{"\" light \"", true, "dark"}, Case{"light", true, "dark"},
+                        Case{std::nullopt, true, "dark"}, Case{std::nullopt, false, "light"}}) {
+    SCOPED_TRACE(c.stored.value_or("(none)") + (c.dark_session ? " in a dark session" : " in a light session"));
+    PrivateHome home;
+    if (c.stored) home.store({{"ui_appearance", *c.stored}});
+    if (c.dark_session) home.prefer_dark_session();
+    ProbedRun run(home);
+    Json loaded = run.await("main", [](const Json& r) { return r.contains("loaded"); });
+    EXPECT_EQ(loaded["scheme"], c.scheme) << run.error_output();
+  }
+}
+
+TEST(AppStartUp, TheProgramShowsItsWindow) {
+  PrivateHome home;
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.connected());
+  RunningProgram program({QUILO_PROGRAM}, home.environment());
+  auto window = x11.wait_for(program.pid(), "Quilo");
+  ASSERT_TRUE(window) << program.error_output();
+  EXPECT_TRUE(std::filesystem::exists(home.data_folder() / "settings.sqlite"));
+}
+
+TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
+  PrivateHome home;
+  std::filesystem::create_directories(home.data_folder());
+  auto file = home.data_folder() / "settings.sqlite";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                             "INSERT INTO settings VALUES ('ui_appearance', '\"dark\"');"
+                             "PRAGMA user_version=2;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::string before = read_file(file);
+
+  RunningProgram program({QUILO_PROGRAM}, home.environment());
+  EXPECT_EQ(program.wait_exit(), 1);
+  EXPECT_EQ(program.error_output(), "Quilo 启动失败: unsupported settings version\n");
+  EXPECT_EQ(read_file(file), before);
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// What the X server shows of a program: its mapped top-level windows, found
+// by the process id GTK records on each (_NET_WM_PID).
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quilo::test {
+
+struct ShownWindow {
+  std::string title;
+  int width = 0;
+  int height = 0;
+  std::vector<std::string> states;  // _NET_WM_STATE atom names
+};
+
+class X11Windows {
+ public:
+  X11Windows() : display_(XOpenDisplay(nullptr)) {
+    // Windows come and go between our requests; a vanished one is simply not the one we look for.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    if (display_) XSelectInput(display_.get(), DefaultRootWindow(display_.get()), SubstructureNotifyMask);
+  }
+  bool connected() const { return display_ != nullptr; }
+
+  // The first mapped top-level window of `pid` titled `title`, waiting for
+  // it to appear; nullopt when `patience` passed first.
+  std::optional<ShownWindow> wait_for(pid_t pid, const std::string& title,
+                                      std::chrono::seconds patience = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+      // Listening started before this scan, so a window mapped meanwhile still wakes us.
+      if (auto shown = find(pid, title)) return shown;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd fd{ConnectionNumber(display_.get()), POLLIN, 0};
+      if (XPending(display_.get()) == 0) ::poll(&fd, 1, static_cast<int>(left.count()));
+      while (XPending(display_.get()) > 0) {
+        XEvent event;
+        XNextEvent(display_.get(), &event);
+      }
+    }
+  }
+
+  // The brightness (0 to 255, the mean of red, green and blue) of the screen
+  // at `x`, `y`, waiting until `wanted` holds for it; nullopt when `patience`
+  // passed first. A page paints a little after its script ran.
+  std::optional<int> wait_for_brightness(int x, int y, const std::function<bool(int)>& wanted,
+                                         std::chrono::seconds patience = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    std::optional<int> seen;
+    while (std::chrono::steady_clock::now() < deadline) {
+      XImage* image = XGetImage(display_.get(), DefaultRootWindow(display_.get()), x, y, 1, 1, AllPlanes, ZPixmap);
+      if (!image) return std::nullopt;
+      unsigned long pixel = XGetPixel(image, 0, 0);
+      XDestroyImage(image);
+      seen = static_cast<int>(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3);
+      if (wanted(*seen)) return seen;
+      // The X server has no "painted" event to wait on; look again shortly.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  struct XFreeData {
+    void operator()(unsigned char* data) const { XFree(data); }
+  };
+  using XData = std::unique_ptr<unsigned char, XFreeData>;
+
+  XData property(Window window, const char* name, Atom type, unsigned long& count) {
+    Atom actual_type;
+    int format;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_.get(), window, XInternAtom(display_.get(), name, False), 0, 1024, False, type,
+                       &actual_type, &format, &count, &after, &data);
+    return XData(data);
+  }
+
+  std::optional<ShownWindow> find(pid_t pid, const std::string& title) {
+    Display* d = display_.get();
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    std::unique_ptr<Window, decltype(&XFree)> owned(children, reinterpret_cast<decltype(&XFree)>(XFree));
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      unsigned long n = 0;
+      XData owner = property(children[i], "_NET_WM_PID", XA_CARDINAL, n);
+      if (!owner || n != 1 || static_cast<pid_t>(*reinterpret_cast<unsigned long*>(owner.get())) != pid) continue;
+      XData name = property(children[i], "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
+      if (!name || std::string(reinterpret_cast<char*>(name.get()), n) != title) continue;
+
+      ShownWindow shown{title, attributes.width, attributes.height, {}};
+      XData states = property(children[i], "_NET_WM_STATE", XA_ATOM, n);
+      for (unsigned long s = 0; states && s < n; ++s) {
+        char* atom_name = XGetAtomName(d, reinterpret_cast<Atom*>(states.get())[s]);
+        shown.states.emplace_back(atom_name);
+        XFree(atom_name);
+      }
+      return shown;
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<Display, CloseDisplay> display_;
+};
+
+}  // namespace quilo::test
