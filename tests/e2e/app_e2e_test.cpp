@@ -163,6 +163,18 @@ TEST_F(ProbedApp, AnswersCommandsThroughTheMessageHandlerAndTheScheme) {
   EXPECT_EQ(parse_json(posted["body"].get<std::string>()), handled["result"]);
 }
 
+TEST_F(ProbedApp, AnswersAsyncCommandsFromTheirWorkerThread) {
+  // Signed out, logout fails at once with its own code; the transport must
+  // carry that code back, not lose the answer on the worker thread.
+  Json handled = run_->await("main", "command", "logout");
+  ASSERT_TRUE(handled.contains("error")) << handled;
+  EXPECT_THAT(handled["error"].get<std::string>(), ::testing::MatchesRegex("[a-z_]+"));
+  EXPECT_NE(handled["error"], "bridge_error");
+  Json posted = run_->await("main", "posted", "logout");
+  EXPECT_EQ(posted["status"], 400);
+  EXPECT_EQ(parse_json(posted["body"].get<std::string>()), (Json{{"error", handled["error"]}}));
+}
+
 TEST_F(ProbedApp, RejectsUnknownCommandsAndBadArgumentsWithTheBridgesText) {
   EXPECT_EQ(run_->await("main", "command", "no_such_command")["error"], "command no_such_command not found");
   EXPECT_EQ(run_->await("main", "command", "set_ui_option")["error"],

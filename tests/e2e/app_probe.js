@@ -40,6 +40,9 @@
   const inMain = async () => {
     report({ command: "get_preferences", ...(await call("get_preferences", {})) });
     report({ posted: "get_preferences", ...(await post("quilo://app/invoke/get_preferences", { method: "POST", body: "{}" })) });
+    // An async command: answered from a worker thread, through the main thread.
+    report({ command: "logout", ...(await call("logout", {})) });
+    report({ posted: "logout", ...(await post("quilo://app/invoke/logout", { method: "POST", body: "{}" })) });
     report({ command: "no_such_command", ...(await call("no_such_command", {})) });
     report({ command: "set_ui_option", ...(await call("set_ui_option", { name: 7, value: "dark" })) });
     report({ fetched: "assets/index.js", ...(await post("quilo://app/assets/index.js")) });
