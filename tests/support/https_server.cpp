@@ -44,6 +44,9 @@ Result<void> HttpsServer::start() {
   if (!server_->is_valid()) return fail("test_server_failed", "SSL server set-up");
   // Bounds how long the destructor waits on a client's idle connection.
   server_->set_keep_alive_timeout(1);
+  // Answers go out at once: headers and body are written separately, and
+  // Nagle's algorithm would hold the body for the client's delayed ACK.
+  server_->set_tcp_nodelay(true);
   for (Route& r : routes_) {
     if (r.method == "GET") server_->Get(r.path_pattern, r.handler);
     else if (r.method == "POST") server_->Post(r.path_pattern, r.handler);
