@@ -7,6 +7,8 @@
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
+#include "speech/speech_commands.h"
+#include "speech/speech_dispatcher.h"
 #include "storage/library_commands.h"
 #include "storage/preference_commands.h"
 
@@ -47,6 +49,9 @@ struct Runtime::Parts {
   SessionOwners owners;
   BuiltInServices services;
   UnboundSelectionShortcut selection_shortcut;
+  std::unique_ptr<LocalDictionary> dictionary;
+  std::unique_ptr<LanguageDetector> detector;
+  std::unique_ptr<Speaker> speaker;
   // Declared after everything their tasks use, so they join them first.
   WorkerPool blocking_pool{4};
   WorkerPool async_pool{async_threads()};
@@ -67,6 +72,11 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
                                                .services = parts->services,
                                                .selection_shortcut = parts->selection_shortcut});
   bind_library_commands(parts->dispatcher, {.store = *parts->store, .events = shell.events, .owners = parts->owners});
+  parts->dictionary = std::make_unique<LocalDictionary>(dictionary_file(parts->options.resources_dir));
+  parts->detector = std::make_unique<LanguageDetector>(*parts->dictionary);
+  parts->speaker = std::make_unique<Speaker>(std::make_unique<SpeechDispatcher>(), parts->clock, Speaker::Limits{});
+  bind_speech_commands(parts->dispatcher,
+                       {.speaker = *parts->speaker, .dictionary = *parts->dictionary, .detector = *parts->detector});
   return std::unique_ptr<Runtime>(new Runtime(std::move(parts)));
 }
 
