@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quilo::test {
@@ -42,35 +42,53 @@ class X11Windows {
     for (;;) {
       // Listening started before this scan, so a window mapped meanwhile still wakes us.
       if (auto shown = find(pid, title)) return shown;
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return std::nullopt;
-      pollfd fd{ConnectionNumber(display_.get()), POLLIN, 0};
-      if (XPending(display_.get()) == 0) ::poll(&fd, 1, static_cast<int>(left.count()));
-      while (XPending(display_.get()) > 0) {
-        XEvent event;
-        XNextEvent(display_.get(), &event);
-      }
+      if (!wait_for_event(deadline)) return std::nullopt;
     }
   }
 
   // The brightness (0 to 255, the mean of red, green and blue) of the screen
-  // at `x`, `y`, waiting until `wanted` holds for it; nullopt when `patience`
-  // passed first. A page paints a little after its script ran.
+  // at `x`, `y`, once `wanted` holds for it, looking again whenever the
+  // screen changes; nullopt when `patience` passed first. A page paints a
+  // little after its script ran.
   std::optional<int> wait_for_brightness(int x, int y, const std::function<bool(int)>& wanted,
                                          std::chrono::seconds patience = std::chrono::seconds(60)) {
+    Display* d = display_.get();
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(d, &damage_event, &damage_error)) return std::nullopt;
+    Damage damage = XDamageCreate(d, DefaultRootWindow(d), XDamageReportNonEmpty);
     auto deadline = std::chrono::steady_clock::now() + patience;
-    std::optional<int> seen;
-    while (std::chrono::steady_clock::now() < deadline) {
-      XImage* image = XGetImage(display_.get(), DefaultRootWindow(display_.get()), x, y, 1, 1, AllPlanes, ZPixmap);
-      if (!image) return std::nullopt;
+    std::optional<int> found;
+    while (!found) {
+      // Cleared before looking: whatever changes after the look wakes the wait.
+      XDamageSubtract(d, damage, None, None);
+      XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+      if (!image) break;
       unsigned long pixel = XGetPixel(image, 0, 0);
       XDestroyImage(image);
-      seen = static_cast<int>(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3);
-      if (wanted(*seen)) return seen;
-      // The X server has no "painted" event to wait on; look again shortly.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      int brightness = static_cast<int>(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3);
+      if (wanted(brightness)) {
+        found = brightness;
+      } else if (!wait_for_event(deadline)) {
+        break;
+      }
     }
-    return std::nullopt;
+    XDamageDestroy(d, damage);
+    return found;
+  }
+
+ private:
+  // Waits for the next event from the server and drops it; false when the deadline passed.
+  bool wait_for_event(std::chrono::steady_clock::time_point deadline) {
+    Display* d = display_.get();
+    while (XPending(d) == 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd{ConnectionNumber(d), POLLIN, 0};
+      ::poll(&fd, 1, static_cast<int>(left.count()));
+    }
+    XEvent event;
+    XNextEvent(d, &event);
+    return true;
   }
 
  private:
