@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "main/runtime.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "account/account_commands.h"
+#include "apple/apple_commands.h"
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
+#include "personal/personal_commands.h"
+#include "personal/secret_service_store.h"
+#include "personal/service_choices.h"
 #include "speech/speech_commands.h"
 #include "speech/speech_dispatcher.h"
 #include "storage/library_commands.h"
@@ -16,18 +21,6 @@ namespace quilo {
 
 namespace {
 
-// Until profiles and on-device translation exist: the official gateway and
-// the built-in default profile are the only services.
-class BuiltInServices final : public ServiceCatalog {
- public:
-  bool apple_available() override { return false; }
-  Result<void> validate_service(std::string_view service) override {
-    if (service == "official" || service == "personal") return {};
-    if (service == "apple") return fail("apple_unavailable");
-    return fail("unknown_profile");
-  }
-};
-
 // Until global shortcuts exist a new selection shortcut is only remembered.
 class UnboundSelectionShortcut final : public SelectionShortcut {
  public:
@@ -35,6 +28,12 @@ class UnboundSelectionShortcut final : public SelectionShortcut {
 };
 
 unsigned async_threads() { return std::max(4u, std::thread::hardware_concurrency()); }
+
+// Where system tools such as Apertium are looked for.
+std::string program_search_path() {
+  const char* path = std::getenv("PATH");
+  return path ? path : "/usr/local/bin:/usr/bin:/bin";
+}
 
 }  // namespace
 
@@ -47,7 +46,9 @@ struct Runtime::Parts {
   std::unique_ptr<Gateway> gateway;
   std::unique_ptr<Account> account;
   SessionOwners owners;
-  BuiltInServices services;
+  SecretServiceStore secrets;
+  std::unique_ptr<AppleTranslation> apple;
+  std::unique_ptr<ServiceChoices> services;
   UnboundSelectionShortcut selection_shortcut;
   std::unique_ptr<LocalDictionary> dictionary;
   std::unique_ptr<LanguageDetector> detector;
@@ -65,11 +66,19 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
   parts->gateway = std::make_unique<Gateway>(*parts->http, parts->options.gateway_url);
   parts->account = std::make_unique<Account>(*parts->store, *parts->gateway, shell.events, parts->options.data_dir);
   bind_account_commands(parts->dispatcher, *parts->account);
+  parts->apple = std::make_unique<AppleTranslation>(parts->options.companion, program_search_path(), parts->clock);
+  parts->services = std::make_unique<ServiceChoices>(*parts->store, *parts->apple);
+  bind_apple_commands(parts->dispatcher, *parts->apple);
+  bind_personal_commands(parts->dispatcher,
+                         {.store = *parts->store,
+                          .http = *parts->http,
+                          .keys = {.secrets = parts->secrets, .blocking_pool = parts->blocking_pool, .clock = parts->clock}},
+                         shell.events);
   bind_preference_commands(parts->dispatcher, {.store = *parts->store,
                                                .events = shell.events,
                                                .theme = shell.theme,
                                                .owners = parts->owners,
-                                               .services = parts->services,
+                                               .services = *parts->services,
                                                .selection_shortcut = parts->selection_shortcut});
   bind_library_commands(parts->dispatcher, {.store = *parts->store, .events = shell.events, .owners = parts->owners});
   parts->dictionary = std::make_unique<LocalDictionary>(dictionary_file(parts->options.resources_dir));
