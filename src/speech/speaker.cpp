@@ -119,9 +119,9 @@ void Speaker::submit(std::uint64_t generation, const std::string& text, const st
     if (!current_ || current_->generation != generation) return;
     current_->message = *message;
     for (auto [early, progress] : early_events_) {
-      if (early != *message) continue;
+      if (early != *message || !current_) continue;
       if (progress == SpeechProgress::ended) ended = take_current_locked();
-      else current_->started = true;
+      else extend_deadline_locked();
     }
     early_events_.clear();
     if (ended) rearm_locked();
@@ -139,12 +139,7 @@ void Speaker::on_progress(MessageId message, SpeechProgress progress) {
       return;
     }
     if (*current_->message != message) return;  // an older utterance, already over for its caller
-    if (progress == SpeechProgress::started) {
-      current_->started = true;
-      current_->deadline = clock_.now() + limits_.start + limits_.per_character * current_->characters;
-      rearm_locked();
-      return;
-    }
+    if (progress == SpeechProgress::started) return extend_deadline_locked();
     ended = take_current_locked();
     rearm_locked();
   }
@@ -173,9 +168,15 @@ void Speaker::expire(std::uint64_t generation) {
     rearm_locked();
   }
   // The service never made a sound, or stopped reporting: whatever call of
-  // ours waits on it is released, and the next speak connects afresh.
+  // ours waits on it is released, and the next speak connects afresh. Even
+  // if it claimed to begin, the user cannot have heard it to the end.
   service_->interrupt();
-  ended->done(ended->started);
+  ended->done(false);
+}
+
+void Speaker::extend_deadline_locked() {
+  current_->deadline = clock_.now() + limits_.start + limits_.per_character * current_->characters;
+  rearm_locked();
 }
 
 std::optional<Speaker::Utterance> Speaker::take_current_locked() {

@@ -27,16 +27,19 @@ namespace quilo {
 class Speaker {
  public:
   // Runs once per speak: true when the utterance ended for any reason
-  // (finished, stopped, replaced by a newer one), false when nothing could
-  // be spoken (no voice for the language, no speech service, no sound).
+  // (finished, stopped, replaced by a newer one), false when it could not be
+  // spoken (no voice for the language, no speech service, no end reported
+  // within the time limits).
   using Completion = std::function<void(bool finished)>;
 
   struct Limits {
-    // Sound must begin within this, counted from the speak call.
-    Clock::Duration start = std::chrono::seconds(15);
+    // Sound must begin within this, counted from the speak call (which may
+    // have to start the service first).
+    Clock::Duration start = std::chrono::seconds(10);
     // Once begun, an utterance that reports no end is let go after `start`
-    // plus this much per character: a service that died mid-sentence.
-    Clock::Duration per_character = std::chrono::milliseconds(500);
+    // plus this much per character, slow Chinese speech included: a service
+    // that claims to play but has no sound output, or died mid-sentence.
+    Clock::Duration per_character = std::chrono::milliseconds(300);
   };
 
   // Talks to `service` from a thread of its own. `clock` must outlive it.
@@ -61,8 +64,7 @@ class Speaker {
     std::uint64_t generation;
     Completion done;
     std::optional<MessageId> message;  // once the service took it
-    bool started = false;
-    Clock::TimePoint deadline;
+    Clock::TimePoint deadline;         // for sound to begin, then for it to end
     std::size_t characters;
   };
 
@@ -71,6 +73,8 @@ class Speaker {
   void on_progress(MessageId message, SpeechProgress progress);
   void finish(std::uint64_t generation, bool finished);
   void expire(std::uint64_t generation);
+  // Sound began: the utterance now has until its length allows.
+  void extend_deadline_locked();
   std::optional<Utterance> take_current_locked();
   void rearm_locked();
   void post_locked(std::function<void()> job);

@@ -140,13 +140,14 @@ TEST(SilentSpeaker, EverySpeakEndsOnAServiceThatCannotMakeASound) {
   for (const char* text : {"Hello.", "Hello again."}) {
     Ending ending;
     speaker.speak(text, "en-US", ending.completion());
-    // Past every limit the call ends: as "could not be spoken", or as ended
-    // if the service claimed to begin. Deadlines are absolute, so moving time
-    // on before the watchdog waits is as good as after.
+    // Past the time limits the call ends as "could not be spoken", whether
+    // or not the service claimed to begin. Deadlines are absolute, so moving
+    // time on before the watchdog waits is as good as after.
     while (!ending.ended()) {
       clock.advance(std::chrono::hours(24));
       std::this_thread::yield();
     }
+    EXPECT_FALSE(ending.future.get()) << text;
   }
 }
 

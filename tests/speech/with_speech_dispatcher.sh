@@ -11,7 +11,6 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/quilo-speechd-XXXXXX")
 groups=()
 cleanup() {
   for group in "${groups[@]}"; do kill -KILL -- "-$group" 2>/dev/null || true; done
-  wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,11 +28,11 @@ DefaultModule espeak-ng
 DefaultLanguage "en"
 CONF
   echo "default_driver=null" > "$dir/home/.libao"
-  HOME=$dir/home XDG_RUNTIME_DIR=$dir/run setsid speech-dispatcher --run-single --timeout 0 \
+  # Started from a subshell, so that it is no job of ours to report on.
+  groups+=("$(HOME=$dir/home XDG_RUNTIME_DIR=$dir/run setsid speech-dispatcher --run-single --timeout 0 \
     --communication-method unix_socket --socket-path "$dir/run/speechd.sock" \
     --config-dir "$dir/conf" --pid-file "$dir/run/pid" --log-dir "$dir/log" \
-    > "$dir/log/stdout" 2>&1 &
-  groups+=($!)
+    > "$dir/log/stdout" 2>&1 & echo $!)")
 }
 
 start_service sounding libao
