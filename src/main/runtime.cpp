@@ -9,13 +9,16 @@
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
+#include "diagnostics/last_error.h"
 #include "personal/personal_commands.h"
+#include "personal/personal_translation.h"
 #include "personal/secret_service_store.h"
 #include "personal/service_choices.h"
 #include "speech/speech_commands.h"
 #include "speech/speech_dispatcher.h"
 #include "storage/library_commands.h"
 #include "storage/preference_commands.h"
+#include "translate/translate_commands.h"
 
 namespace quilo {
 
@@ -46,13 +49,16 @@ struct Runtime::Parts {
   std::unique_ptr<Gateway> gateway;
   std::unique_ptr<Account> account;
   SessionOwners owners;
+  LastError last_error;
   SecretServiceStore secrets;
+  std::unique_ptr<PersonalPorts> personal;
   std::unique_ptr<AppleTranslation> apple;
   std::unique_ptr<ServiceChoices> services;
   UnboundSelectionShortcut selection_shortcut;
   std::unique_ptr<LocalDictionary> dictionary;
   std::unique_ptr<LanguageDetector> detector;
   std::unique_ptr<Speaker> speaker;
+  std::unique_ptr<Pipeline> pipeline;
   // Declared after everything their tasks use, so they join them first.
   WorkerPool blocking_pool{4};
   WorkerPool async_pool{async_threads()};
@@ -69,11 +75,11 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
   parts->apple = std::make_unique<AppleTranslation>(parts->options.companion, program_search_path(), parts->clock);
   parts->services = std::make_unique<ServiceChoices>(*parts->store, *parts->apple);
   bind_apple_commands(parts->dispatcher, *parts->apple);
-  bind_personal_commands(parts->dispatcher,
-                         {.store = *parts->store,
-                          .http = *parts->http,
-                          .keys = {.secrets = parts->secrets, .blocking_pool = parts->blocking_pool, .clock = parts->clock}},
-                         shell.events);
+  parts->personal.reset(new PersonalPorts{
+      .store = *parts->store,
+      .http = *parts->http,
+      .keys = {.secrets = parts->secrets, .blocking_pool = parts->blocking_pool, .clock = parts->clock}});
+  bind_personal_commands(parts->dispatcher, *parts->personal, shell.events);
   bind_preference_commands(parts->dispatcher, {.store = *parts->store,
                                                .events = shell.events,
                                                .theme = shell.theme,
@@ -86,6 +92,21 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
   parts->speaker = std::make_unique<Speaker>(std::make_unique<SpeechDispatcher>(), parts->clock, Speaker::Limits{});
   bind_speech_commands(parts->dispatcher,
                        {.speaker = *parts->speaker, .dictionary = *parts->dictionary, .detector = *parts->detector});
+  Parts& p = *parts;
+  parts->pipeline = std::make_unique<Pipeline>(PipelineServices{
+      .store = *p.store,
+      .account = *p.account,
+      .events = shell.events,
+      .last_error = p.last_error,
+      .clock = p.clock,
+      .async_pool = p.async_pool,
+      .others = {.personal =
+                     [&p](const std::string& profile_id, const TranslationRequest& r, std::stop_token stop) {
+                       return translate_with_profile(*p.personal, profile_id, r.text, r.source, r.target, stop);
+                     },
+                 .apple = [&p](const TranslationRequest& r,
+                               std::stop_token stop) { return p.apple->run(r.text, r.source, r.target, stop); }}});
+  bind_translate_commands(parts->dispatcher, *parts->pipeline);
   return std::unique_ptr<Runtime>(new Runtime(std::move(parts)));
 }
 

@@ -4,47 +4,17 @@
 // account, sign out, and see the guest's library come back.
 // Needs QUILO_DEVSERVER and QUILO_FAKE_GATEWAY (paths of the two programs).
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { createInterface } from "node:readline";
 import { after, before, test } from "node:test";
 
-// Starts a program and answers the JSON of its first line.
-async function start(program, args) {
-  const child = spawn(program, args, { stdio: ["pipe", "pipe", "inherit"] });
-  const line = await new Promise((resolve, reject) => {
-    child.once("error", reject);
-    child.once("exit", (code) => reject(new Error(`${program} exited with ${code}`)));
-    createInterface({ input: child.stdout }).once("line", resolve);
-  });
-  return { child, ready: JSON.parse(line) };
-}
+import { startHost } from "./harness.mjs";
 
-let gateway, devserver, dataDir;
+let host;
 before(async () => {
-  gateway = await start(process.env.QUILO_FAKE_GATEWAY, []);
-  dataDir = mkdtempSync(join(tmpdir(), "quilo-account-"));
-  devserver = await start(process.env.QUILO_DEVSERVER, [
-    "--data-dir", dataDir, "--gateway", gateway.ready.baseUrl, "--ca-file", gateway.ready.caFile,
-  ]);
+  host = await startHost();
 });
-after(() => {
-  devserver?.child.kill();
-  gateway?.child.stdin.end();
-  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
-});
+after(() => host?.stop());
 
-// Calls a command; answers {status, body}.
-async function invoke(command, args = {}) {
-  const response = await fetch(`${devserver.ready.url}invoke/${command}`, {
-    method: "POST",
-    headers: { Authorization: `Bearer ${devserver.ready.token}`, "Content-Type": "application/json" },
-    body: JSON.stringify(args),
-  });
-  return { status: response.status, body: await response.json() };
-}
+const invoke = (command, args) => host.invoke(command, args);
 async function ok(command, args) {
   const { status, body } = await invoke(command, args);
   assert.equal(status, 200, `${command}: ${JSON.stringify(body)}`);
@@ -61,7 +31,7 @@ test("favourites follow the signed-in account and the guest's come back after si
   const wrong = await invoke("verify_code", { challengeId, code: "000000" });
   assert.deepEqual(wrong, { status: 400, body: { error: "invalid_code" } });
   const { challengeId: again } = await ok("request_code", { email: "reader@example.com" });
-  const { userId } = await ok("verify_code", { challengeId: again, code: gateway.ready.code });
+  const { userId } = await ok("verify_code", { challengeId: again, code: host.gateway.code });
   const owner = `account:${userId}`;
   assert.equal((await ok("ui_options")).owner, owner);
   assert.equal((await ok("get_quota")).guest, false);

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Starting the development host with the fake gateway beside it, and calling
+// it as the page does. Paths come from QUILO_DEVSERVER and QUILO_FAKE_GATEWAY.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+
+// Starts a program and answers it with the JSON of its first line.
+async function start(program, args) {
+  const child = spawn(program, args, { stdio: ["pipe", "pipe", "inherit"] });
+  const line = await new Promise((resolve, reject) => {
+    child.once("error", reject);
+    child.once("exit", (code) => reject(new Error(`${program} exited with ${code}`)));
+    createInterface({ input: child.stdout }).once("line", resolve);
+  });
+  return { child, ready: JSON.parse(line) };
+}
+
+export async function startHost() {
+  const gateway = await start(process.env.QUILO_FAKE_GATEWAY, []);
+  const dataDir = mkdtempSync(join(tmpdir(), "quilo-blackbox-"));
+  const devserver = await start(process.env.QUILO_DEVSERVER, [
+    "--data-dir", dataDir, "--gateway", gateway.ready.baseUrl, "--ca-file", gateway.ready.caFile,
+  ]);
+  const { url, token } = devserver.ready;
+
+  // Calls a command; answers {status, body}.
+  async function invoke(command, args = {}) {
+    const response = await fetch(`${url}invoke/${command}`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
+    return { status: response.status, body: await response.json() };
+  }
+
+  // Collects the events of one window; next(name) waits for the next one of that name.
+  async function watch(window) {
+    const response = await fetch(`${url}events?window=${window}&token=${token}`);
+    const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
+    let buffer = "";
+    const seen = [];
+    return {
+      async next(name) {
+        for (;;) {
+          const index = seen.findIndex((e) => e.name === name);
+          if (index >= 0) return seen.splice(index, 1)[0].data;
+          const { value, done } = await reader.read();
+          if (done) throw new Error("event stream closed");
+          buffer += value;
+          let end;
+          while ((end = buffer.indexOf("\n\n")) >= 0) {
+            const frame = buffer.slice(0, end);
+            buffer = buffer.slice(end + 2);
+            const event = /^event: (.*)$/m.exec(frame);
+            const data = /^data: (.*)$/m.exec(frame);
+            if (event) seen.push({ name: event[1], data: JSON.parse(data[1]) });
+          }
+        }
+      },
+      close: () => reader.cancel(),
+    };
+  }
+
+  return {
+    gateway: gateway.ready,
+    invoke,
+    watch,
+    stop() {
+      devserver.child.kill();
+      gateway.child.stdin.end();
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
