@@ -65,14 +65,15 @@ std::optional<std::string_view> fallback_word(std::string_view text) {
 std::optional<std::string> LanguageDetector::detect(std::string_view text) const {
   std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos) return std::nullopt;
-  if (utf16_length(trimmed) >= kMinimumLength) {
-    if (auto tag = recognize(trimmed)) return tag;
+  // One word is too little for statistics: CLD2 calls "serene" Danish, and
+  // sure of it. A word the English dictionary has is English; the rest go
+  // to the recogniser like any text.
+  if (auto word = fallback_word(trimmed)) {
+    auto entry = dictionary_.entry(*word);
+    if (entry && *entry) return "en";
   }
-  auto word = fallback_word(trimmed);
-  if (!word) return std::nullopt;
-  auto entry = dictionary_.entry(*word);
-  if (entry && *entry) return "en";
-  return std::nullopt;
+  if (utf16_length(trimmed) < kMinimumLength) return std::nullopt;
+  return recognize(trimmed);
 }
 
 }  // namespace quilo

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The language of a text, as a tag the page knows ("zh-Hans", "zh-Hant",
-// "ja", "en", "ko", …) or nothing. CLD2 judges texts long enough for
-// statistics; the script of the letters decides short ones (kana → "ja",
-// Hangul → "ko", Han → Simplified or Traditional by its characters, Cyrillic
-// → "ru", …); a single English word that neither can judge is found in the
-// offline dictionary.
+// "ja", "en", "ko", …) or nothing. A single word that the offline English
+// dictionary has is English; CLD2 judges texts long enough for statistics;
+// the script of the letters decides short ones (kana → "ja", Hangul → "ko",
+// Han → Simplified or Traditional by its characters, Cyrillic → "ru", …).
 #pragma once
 
 #include <optional>
@@ -29,7 +28,7 @@ class LanguageDetector {
   const LocalDictionary& dictionary_;
 };
 
-// The word the dictionary fallback would look up in `text` (already trimmed):
+// The word the dictionary would be asked about for `text` (already trimmed):
 // ASCII punctuation stripped from both ends, then 1 to 64 bytes of ASCII
 // letters, apostrophes and hyphens; nullopt for anything else (a digit, a
 // space, a typographic quotation mark).

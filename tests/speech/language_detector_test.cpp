@@ -15,6 +15,7 @@ using test::DictionaryFile;
 const DictionaryFile& words() {
   static const DictionaryFile file({{"ox", R"({"senses":[["n.","a bovine"]]})"},
                                     {"hello", R"({"senses":[["n.","a greeting"]]})"},
+                                    {"serene", R"({"senses":[["adj.","calm"]]})"},
                                     {"don't", R"({"senses":[]})"},
                                     {"ab1", R"({"senses":[]})"}});
   return file;
@@ -54,13 +55,14 @@ TEST_F(DetectorTest, AnswersNothingWithoutAClearLanguage) {
   }
 }
 
-TEST_F(DetectorTest, SingleWordsFallBackToTheDictionary) {
+TEST_F(DetectorTest, SingleWordsAreAskedOfTheDictionary) {
   struct Case { std::string_view text; std::optional<std::string> tag; };
   for (const auto& c : {
            Case{"ox", "en"},         // too short for the recogniser
            Case{"qx", std::nullopt},  // too short, and no word
            Case{" OX ", "en"},
            Case{"hello", "en"},
+           Case{"Serene.", "en"},    // CLD2 alone calls it Danish
            Case{"ox!", "en"},
            Case{"\"hello\"", "en"},
            Case{"(don't)", "en"},
