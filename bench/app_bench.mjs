@@ -5,7 +5,8 @@
 // resident memory (PSS of the program and all its WebKit processes) with
 // each of WebKit's memory trims left off in turn.
 // Needs a display and a session bus (scripts/bench provides both).
-// Usage: node bench/app_bench.mjs <path to quilo-probe> [cold starts]
+// Usage: node bench/app_bench.mjs <path to quilo-probe> [runs]
+// (runs: cold starts, and runs per memory variant; 5 by default)
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -14,8 +15,8 @@ import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [probe, startsArg] = process.argv.slice(2);
-const coldStarts = Number(startsArg ?? 5);
+const [probe, runsArg] = process.argv.slice(2);
+const runs = Number(runsArg ?? 5);
 // Long enough for a memory-pressure poll of each WebKit process (every 10 s).
 const settleMs = 12_000;
 
@@ -86,7 +87,7 @@ const roundTrip = await run(readFileSync(join(here, "app_round_trip.js"), "utf8"
 console.log(JSON.stringify({ round_trip: roundTrip }));
 
 const starts = [];
-for (let i = 0; i < coldStarts; i++) {
+for (let i = 0; i < runs; i++) {
   starts.push(await run(readFileSync(join(here, "app_first_command.js"), "utf8"), {
     until: ({ report, launchedAt }) => report.answered_at && Math.round(report.answered_at - launchedAt),
   }));
@@ -103,16 +104,21 @@ const variants = [
   { name: "preferences open, a web process each", without: ["shared-web-process"], preferences: true },
 ];
 const memoryScript = readFileSync(join(here, "app_memory.js"), "utf8");
+// The run whose total is the median of `runs` runs of a variant.
 for (const variant of variants) {
   const windows = variant.preferences ? 2 : 1;
-  let loaded = 0;
-  const memory = await run(`const OPEN_PREFERENCES = ${!!variant.preferences};\n${memoryScript}`, {
-    without: variant.without,
-    until: async ({ report, pid }) => {
-      if (!report.loaded || ++loaded < windows) return undefined;
-      await sleep(settleMs);
-      return pss(pid);
-    },
-  });
-  console.log(JSON.stringify({ memory: variant.name, ...memory }));
+  const measured = [];
+  for (let i = 0; i < runs; i++) {
+    let loaded = 0;
+    measured.push(await run(`const OPEN_PREFERENCES = ${!!variant.preferences};\n${memoryScript}`, {
+      without: variant.without,
+      until: async ({ report, pid }) => {
+        if (!report.loaded || ++loaded < windows) return undefined;
+        await sleep(settleMs);
+        return pss(pid);
+      },
+    }));
+  }
+  measured.sort((a, b) => a.total_mib - b.total_mib);
+  console.log(JSON.stringify({ memory: variant.name, ...measured[measured.length >> 1], runs: measured.map((m) => m.total_mib) }));
 }

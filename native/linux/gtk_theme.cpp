@@ -69,7 +69,8 @@ void GtkTheme::watch_portal(GDBusConnection* bus) {
       this, nullptr);
   g_dbus_connection_call(
       bus, portal, portal_path, settings_interface, "Read", g_variant_new("(ss)", appearance, "color-scheme"), nullptr,
-      G_DBUS_CALL_FLAGS_NONE, -1, cancel_.get(),
+      // A session without a running portal has no preference to tell; never start one for it.
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancel_.get(),
       [](GObject* bus, GAsyncResult* result, gpointer self) {
         GError* raw_error = nullptr;
         VariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw_error));

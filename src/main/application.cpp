@@ -61,7 +61,8 @@ Result<native::ShellConfig> build_shell_config_on_own_thread() {
   return built;
 }
 
-// Beside the executable: the read-only resources and the companion program.
+// The executable's folder: the companion program lies beside it, the
+// read-only resources in "resources" one level up.
 std::filesystem::path program_folder() {
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -103,10 +104,11 @@ Result<void> set_up(native::Shell& shell) {
   APP.publish(app);
 
   auto data_folder = TRY(app_data_folder());
+  std::filesystem::path programs = program_folder();
   RuntimeOptions options{.data_dir = data_folder,
-                         .resources_dir = program_folder(),
+                         .resources_dir = programs.parent_path() / "resources",
                          .gateway_url = QUILO_GATEWAY_URL,
-                         .companion = program_folder() / "quilo-translation"};
+                         .companion = programs / "quilo-translation"};
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
   shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,

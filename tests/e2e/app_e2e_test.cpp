@@ -5,6 +5,7 @@
 // a private home, so nothing of the machine's user is read or written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -227,6 +228,22 @@ TEST(AppStartUp, TheStoredAppearanceWinsOverTheSessionsOnlyWhenItIsAChoice) {
     Json loaded = run.await("main", [](const Json& r) { return r.contains("loaded"); });
     EXPECT_EQ(loaded["scheme"], c.scheme) << run.error_output();
   }
+}
+
+TEST(AppStartUp, FollowingTheSystemFollowsTheDesktopsColourScheme) {
+  RunningProgram portal({QUILO_FAKE_PORTAL, "1"}, {});  // prefer dark
+  ASSERT_EQ(portal.next_line(), "ready") << portal.error_output();
+  PrivateHome home;  // nothing stored: the appearance follows the system
+  ProbedRun run(home);
+  auto dark = [](const Json& r) { return r.is_object() && r.value("scheme", "") == "dark"; };
+  EXPECT_TRUE(run.await("main", dark).is_object()) << run.error_output();
+
+  ::kill(portal.pid(), SIGUSR1);  // the desktop now prefers light
+  // A change to light, after the dark one (the session's own scheme is light).
+  auto changed_to_light = [](const Json& r) {
+    return r.is_object() && r.value("scheme", "") == "light" && !r.contains("loaded");
+  };
+  EXPECT_TRUE(run.await("main", changed_to_light).is_object()) << run.error_output();
 }
 
 TEST(AppStartUp, TheProgramShowsItsWindow) {
