@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "speech/speaker.h"
 
+#include <pthread.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace quilo {
 
@@ -198,6 +200,12 @@ void Speaker::post_locked(std::function<void()> job) {
 }
 
 void Speaker::serve_jobs() {
+  // A service that went away must fail our writes (EPIPE), not end the
+  // program with SIGPIPE. Blocked in this thread only, the one that writes.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   for (;;) {
     std::function<void()> job;
     {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace quilo {
@@ -56,6 +57,29 @@ std::vector<Voice> parse_voice_list(std::string_view reply) {
 
 Error unavailable(std::string message) { return Error{"speech_unavailable", std::move(message)}; }
 
+// The service's voices, read once per process and service: espeak-ng offers
+// thirteen thousand voice variants, which take the service seconds to send
+// and the library, reading its socket a byte at a time, seconds more.
+Result<ServiceVoices> voices_of(SPDConnection* spd, const std::string& address) {
+  static std::mutex mutex;
+  static std::map<std::string, ServiceVoices> known;
+  {
+    std::lock_guard lock(mutex);
+    if (auto found = known.find(address); found != known.end()) return found->second;
+  }
+  ServiceVoices voices;
+  char* raw_reply = nullptr;
+  int listed = spd_execute_command_with_reply(spd, "LIST SYNTHESIS_VOICES", &raw_reply);
+  std::unique_ptr<char, FreeWithFree> reply(raw_reply);
+  if (listed != 0 || !reply) return fail(unavailable("speech-dispatcher listed no voices"));
+  voices.voices = parse_voice_list(reply.get());
+  std::unique_ptr<char, FreeWithFree> language(spd_get_language(spd));
+  voices.default_language = language ? language.get() : "";
+  std::lock_guard lock(mutex);
+  known.emplace(address, voices);
+  return voices;
+}
+
 }  // namespace
 
 struct SpeechDispatcher::Connection {
@@ -87,6 +111,10 @@ void SpeechDispatcher::disconnect() {
   {
     std::lock_guard lock(mutex_);
     closing = std::move(connection_);
+    // On a broken connection the library's reader closes the socket itself
+    // when it meets the end; closing that number again could close a
+    // descriptor someone has opened since. At worst one descriptor leaks.
+    if (closing && broken_) closing->spd->socket = -1;
     broken_ = false;
   }
 }
@@ -120,14 +148,7 @@ Result<ServiceVoices> SpeechDispatcher::connect(Listener listener) {
     if (spd_set_notification_on(spd, kind) != 0) return fail(unavailable("speech-dispatcher refused notifications"));
   }
 
-  ServiceVoices voices;
-  char* raw_reply = nullptr;
-  int listed = spd_execute_command_with_reply(spd, "LIST SYNTHESIS_VOICES", &raw_reply);
-  std::unique_ptr<char, FreeWithFree> reply(raw_reply);
-  if (listed != 0 || !reply) return fail(unavailable("speech-dispatcher listed no voices"));
-  voices.voices = parse_voice_list(reply.get());
-  std::unique_ptr<char, FreeWithFree> language(spd_get_language(spd));
-  voices.default_language = language ? language.get() : "";
+  ServiceVoices voices = TRY(voices_of(spd, address_));
 
   listener_ = std::move(listener);
   {
@@ -149,13 +170,19 @@ Result<void> SpeechDispatcher::check(int status) {
   return fail(unavailable("speech-dispatcher did not answer"));
 }
 
+bool SpeechDispatcher::usable() {
+  std::lock_guard lock(mutex_);
+  return connection_ && !broken_;
+}
+
 Result<void> SpeechDispatcher::cancel() {
-  if (!connection_) return {};
+  // A broken connection says nothing any more; the next connect replaces it.
+  if (!usable()) return {};
   return check(spd_cancel(connection_->spd));
 }
 
 Result<MessageId> SpeechDispatcher::say(std::string_view text, std::string_view voice_name) {
-  if (!connection_) return fail(unavailable("not connected"));
+  if (!usable()) return fail(unavailable("not connected"));
   TRY(check(spd_set_synthesis_voice(connection_->spd, std::string(voice_name).c_str())));
   int message = spd_say(connection_->spd, SPD_TEXT, std::string(text).c_str());
   TRY(check(message));
@@ -164,7 +191,7 @@ Result<MessageId> SpeechDispatcher::say(std::string_view text, std::string_view 
 
 void SpeechDispatcher::interrupt() {
   std::lock_guard lock(mutex_);
-  if (!connection_) return;
+  if (!connection_ || broken_) return;
   // Shutting the socket down wakes the library's reader, which then fails
   // every waiting call; the descriptor itself stays ours until disconnect().
   ::shutdown(connection_->spd->socket, SHUT_RDWR);

@@ -2,7 +2,9 @@
 // SpeechService over speech-dispatcher, the Linux desktop's speech service,
 // through its LGPL client library (the service itself, GPL, runs as a
 // separate process; espeak-ng is one of its voices). Events reach us through
-// the library's own thread.
+// the library's own thread. The library writes to its socket with write(2):
+// a thread that calls it should block SIGPIPE, or a service that went away
+// ends the process.
 #pragma once
 
 #include <memory>
@@ -35,6 +37,7 @@ class SpeechDispatcher final : public SpeechService {
  private:
   struct Connection;
   void disconnect();
+  bool usable();
   Result<void> check(int status);
 
   std::string address_;
