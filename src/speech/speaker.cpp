@@ -108,7 +108,7 @@ void Speaker::submit(std::uint64_t generation, const std::string& text, const st
     voices_ = *voices;
     if (!current_ || current_->generation != generation) return;  // replaced or stopped meanwhile
   }
-  if (!voice) voice = choose_voice(language.empty() ? voices->default_language : language, voices->voices);
+  if (!voice) voice = choose_voice(language.empty() ? (*voices)->default_language : language, (*voices)->voices);
   if (!voice) return finish(generation, false);
   // Immediately, not at a word boundary: the older utterance is over.
   if (!service_->cancel()) return finish(generation, false);

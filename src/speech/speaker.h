@@ -86,7 +86,7 @@ class Speaker {
   const Limits limits_;
 
   std::mutex mutex_;
-  std::optional<ServiceVoices> voices_;  // from the last connection
+  VoiceList voices_;  // from the last connection; null before the first
   std::optional<Utterance> current_;
   std::uint64_t generations_ = 0;
   // Events that arrived before the service told us the message's id.

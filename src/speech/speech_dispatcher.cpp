@@ -60,24 +60,24 @@ Error unavailable(std::string message) { return Error{"speech_unavailable", std:
 // The service's voices, read once per process and service: espeak-ng offers
 // thirteen thousand voice variants, which take the service seconds to send
 // and the library, reading its socket a byte at a time, seconds more.
-Result<ServiceVoices> voices_of(SPDConnection* spd, const std::string& address) {
+Result<VoiceList> voices_of(SPDConnection* spd, const std::string& address) {
   static std::mutex mutex;
-  static std::map<std::string, ServiceVoices> known;
+  static std::map<std::string, VoiceList> known;
   {
     std::lock_guard lock(mutex);
     if (auto found = known.find(address); found != known.end()) return found->second;
   }
-  ServiceVoices voices;
+  auto voices = std::make_shared<ServiceVoices>();
   char* raw_reply = nullptr;
   int listed = spd_execute_command_with_reply(spd, "LIST SYNTHESIS_VOICES", &raw_reply);
   std::unique_ptr<char, FreeWithFree> reply(raw_reply);
   if (listed != 0 || !reply) return fail(unavailable("speech-dispatcher listed no voices"));
-  voices.voices = parse_voice_list(reply.get());
+  voices->voices = parse_voice_list(reply.get());
   std::unique_ptr<char, FreeWithFree> language(spd_get_language(spd));
-  voices.default_language = language ? language.get() : "";
+  voices->default_language = language ? language.get() : "";
   std::lock_guard lock(mutex);
   known.emplace(address, voices);
-  return voices;
+  return VoiceList(std::move(voices));
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void SpeechDispatcher::disconnect() {
   }
 }
 
-Result<ServiceVoices> SpeechDispatcher::connect(Listener listener) {
+Result<VoiceList> SpeechDispatcher::connect(Listener listener) {
   {
     std::lock_guard lock(mutex_);
     if (connection_ && !broken_) return voices_;
@@ -148,7 +148,7 @@ Result<ServiceVoices> SpeechDispatcher::connect(Listener listener) {
     if (spd_set_notification_on(spd, kind) != 0) return fail(unavailable("speech-dispatcher refused notifications"));
   }
 
-  ServiceVoices voices = TRY(voices_of(spd, address_));
+  VoiceList voices = TRY(voices_of(spd, address_));
 
   listener_ = std::move(listener);
   {

@@ -26,7 +26,7 @@ class SpeechDispatcher final : public SpeechService {
   SpeechDispatcher(const SpeechDispatcher&) = delete;
   SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;
 
-  Result<ServiceVoices> connect(Listener listener) override;
+  Result<VoiceList> connect(Listener listener) override;
   Result<void> cancel() override;
   Result<MessageId> say(std::string_view text, std::string_view voice_name) override;
   void interrupt() override;
@@ -42,7 +42,7 @@ class SpeechDispatcher final : public SpeechService {
 
   std::string address_;
   Listener listener_;
-  ServiceVoices voices_;
+  VoiceList voices_;
   std::mutex mutex_;  // guards connection_ and broken_ against interrupt()
   std::unique_ptr<Connection> connection_;
   bool broken_ = false;

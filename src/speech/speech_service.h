@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct ServiceVoices {
   std::vector<Voice> voices;
   std::string default_language;  // the language of the user's default voice
 };
+// Shared, not copied: espeak-ng alone lists thousands of voice variants.
+using VoiceList = std::shared_ptr<const ServiceVoices>;
 
 class SpeechService {
  public:
@@ -37,7 +40,7 @@ class SpeechService {
   // Connects if not connected (starting the service when the desktop does
   // that on demand) and answers its voices; `listener` hears every message
   // said on that connection. "speech_unavailable" when it cannot be reached.
-  virtual Result<ServiceVoices> connect(Listener listener) = 0;
+  virtual Result<VoiceList> connect(Listener listener) = 0;
   // Ends whatever this client is saying or has queued, at once.
   virtual Result<void> cancel() = 0;
   // Says `text` with the voice named `voice_name`; the message's id.
