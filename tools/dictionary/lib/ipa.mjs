@@ -81,9 +81,11 @@ export function dropLoneStress(text) {
     .join(" ");
 }
 
-// espeak-ng's `--ipa` output for one word, made to read like the US column.
+// espeak-ng's `--ipa` output for one word, made to read like the US column
+// and like British dictionaries: broad "r", and "ə" where espeak-ng's RP
+// voice writes its near-open "ɐ" for a weak vowel ("bɐˈnɑːnɐ" → "bəˈnɑːnə").
 export function tidyEspeakIpa(raw) {
-  const broad = raw.trim().replace(/ɹ/g, "r").replace(/\s+/g, " ");
+  const broad = raw.trim().replace(/ɹ/g, "r").replace(/ɐ/g, "ə").replace(/\s+/g, " ");
   return dropLoneStress(moveStressToOnsets(broad));
 }
 

@@ -26,6 +26,7 @@ test("espeak-ng phonemes are broadened and their stress moved to the onset", () 
     ["ɛkstɹˈɔːdɪnəɹi", "ɛkˈstrɔːdɪnəri"],
     ["wˈɛlbˈiːɪŋ", "ˈwɛlˈbiːɪŋ"],
     [" təmˈɑːtəʊ\n", "təˈmɑːtəʊ"],
+    ["bɐnˈɑːnɐ", "bəˈnɑːnə"],
   ];
   for (const [raw, ipa] of cases) assert.equal(tidyEspeakIpa(raw), ipa, raw);
 });
