@@ -4,7 +4,7 @@
 // on the trigger opens; Up/Down move, Enter chooses, Escape closes.
 
 import { Check, ChevronDown, Search } from "lucide-preact";
-import { useEffect, useId, useMemo, useRef, useState } from "preact/hooks";
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
 import { intlLanguageNames, languageLabel, languageMatches, type Language } from "../../model/languages";
 import { Flag } from "../flag";
 import styles from "./language-picker.module.css";
@@ -72,9 +72,14 @@ export function LanguagePicker({ side, chosen, automatic, languages, onChoose, o
     onChoose(entry.tag);
   };
 
+  // Focus moves in the same task as the list appears, so keys typed right
+  // after the one that opened it land in the filter.
+  useLayoutEffect(() => {
+    if (open) input.current?.focus();
+  }, [open]);
+
   useEffect(() => {
     if (!open) return;
-    input.current?.focus();
     const outside = (event: PointerEvent) => {
       if (!root.current?.contains(event.target as Node)) close(false);
     };

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// What the page's end-to-end tests share: the program's development host and
+// the fake official gateway as real processes on loopback, and Debian's
+// Chromium driven by playwright-core.
+//   QUILO_DEVSERVER       the quilo-devserver binary (required)
+//   QUILO_FAKE_GATEWAY    the quilo-fake-gateway binary (tests that need the gateway skip without it)
+//   QUILO_RESOURCES       the program's resource folder, with the offline dictionary (likewise)
+//   QUILO_SCREENSHOT_DIR  where screenshots go; none are taken without it
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { chromium } from "playwright-core";
+
+/** Resolves with the first line a child prints as JSON; rejects if it ends first. */
+function firstLine(child, name) {
+  return new Promise((resolve, reject) => {
+    createInterface({ input: child.stdout }).once("line", (line) => resolve(JSON.parse(line)));
+    child.once("error", reject);
+    child.once("exit", (code, signal) => reject(new Error(`${name} exited early (${code ?? signal})`)));
+  });
+}
+
+/**
+ * The fake official gateway, or null when the tests were not given one.
+ * `script` queues the answer of the next matching request, e.g.
+ * script({ method: "GET", path: "/quota", body: { remaining: 0 } }).
+ */
+export async function startFakeGateway() {
+  const binary = process.env.QUILO_FAKE_GATEWAY;
+  if (!binary) return null;
+  const child = spawn(binary, [], { stdio: ["pipe", "pipe", "inherit"] });
+  const { baseUrl, caFile, code } = await firstLine(child, "quilo-fake-gateway");
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  return {
+    baseUrl,
+    caFile,
+    code,
+    script: (answer) => child.stdin.write(`${JSON.stringify(answer)}\n`),
+    // Closing its input is how it is told to go.
+    stop: async () => {
+      child.stdin.end();
+      await exited;
+    },
+  };
+}
+
+/** A devserver with a data folder of its own, talking to `gateway` when given. */
+export async function startDevserver(workDir, { gateway = null, extraArgs = [] } = {}) {
+  const binary = process.env.QUILO_DEVSERVER;
+  assert.ok(binary, "QUILO_DEVSERVER must name the quilo-devserver binary");
+  const dataDir = await mkdtemp(join(workDir, "data-"));
+  const args = ["--data-dir", dataDir, ...extraArgs];
+  if (process.env.QUILO_RESOURCES) args.push("--resources", process.env.QUILO_RESOURCES);
+  if (gateway) args.push("--gateway", gateway.baseUrl, "--ca-file", gateway.caFile);
+  const child = spawn(binary, args, { stdio: ["ignore", "pipe", "inherit"] });
+  const { url: origin, token } = await firstLine(child, "quilo-devserver");
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+
+  /** Calls a command as another window of the program would: { status, value } or { status, error }. */
+  const call = async (command, args = {}) => {
+    const response = await fetch(`${origin}invoke/${command}`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify(args),
+    });
+    const text = await response.text();
+    const body = text === "" ? null : JSON.parse(text);
+    return response.status === 200 ? { status: 200, value: body } : { status: response.status, error: body?.error };
+  };
+
+  return {
+    origin,
+    token,
+    call,
+    /** Calls a command that must succeed, and gives its result. */
+    invoke: async (command, args = {}) => {
+      const answer = await call(command, args);
+      assert.equal(answer.status, 200, `${command} answered ${answer.status} ${answer.error}`);
+      return answer.value;
+    },
+    /**
+     * Whether the program serves a command yet. Asked with an argument list
+     * that is not an object, so a served command refuses it before it runs.
+     */
+    serves: async (command) => {
+      const response = await fetch(`${origin}invoke/${command}`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        body: "[]",
+      });
+      await response.body?.cancel();
+      return response.status !== 404;
+    },
+    stop: async () => {
+      child.kill();
+      await exited;
+    },
+  };
+}
+
+/** Debian's Chromium, headless; each test opens a context of its own in it. */
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+}
+
+/** A fresh profile in the panel window's size: no storage, no permissions. */
+export async function newContext(browser) {
+  return browser.newContext({ viewport: { width: 440, height: 460 } });
+}
+
+export async function makeWorkDir() {
+  return mkdtemp(join(tmpdir(), "quilo-page-e2e-"));
+}
+
+export async function removeWorkDir(workDir) {
+  if (workDir) await rm(workDir, { recursive: true, force: true });
+}
+
+/** Collects the page's script errors and console errors other than failed loads (refused commands are expected). */
+export function watchProblems(page) {
+  const problems = [];
+  page.on("pageerror", (error) => problems.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) problems.push(message.text());
+  });
+  return problems;
+}
+
+/** Every command the page sends, in order, with its arguments. */
+export function recordInvokes(page) {
+  const calls = [];
+  page.on("request", (request) => {
+    const path = new URL(request.url()).pathname;
+    if (!path.startsWith("/invoke/")) return;
+    const body = request.postData();
+    calls.push({ command: path.slice("/invoke/".length), args: body ? JSON.parse(body) : {} });
+  });
+  return calls;
+}
+
+/**
+ * Skips the test (with the reason) unless the development host serves every
+ * command named; resolves true when the test can go on.
+ */
+export async function requireCommands(t, devserver, commands) {
+  const missing = [];
+  for (const command of commands) if (!(await devserver.serves(command))) missing.push(command);
+  if (missing.length === 0) return true;
+  t.skip(`waits for quilo-devserver to serve ${missing.join(", ")}`);
+  return false;
+}
+
+/**
+ * Saves a screenshot when QUILO_SCREENSHOT_DIR is set. The viewport first
+ * takes the height the panel last asked its window for, as the real panel would.
+ */
+export async function screenshot(page, name, calls = []) {
+  const dir = process.env.QUILO_SCREENSHOT_DIR;
+  if (!dir) return;
+  await mkdir(dir, { recursive: true });
+  // The panel glides to a new height in 210 ms; the picture waits for it to settle.
+  await page.waitForTimeout(300);
+  const height = calls.findLast((call) => call.command === "size_panel")?.args.height;
+  if (height) await page.setViewportSize({ width: 440, height });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
+  await page.setViewportSize({ width: 440, height: 460 });
+}
