@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "windows/permission_commands.h"
+
+namespace quilo {
+
+namespace {
+
+// The stored shortcut, or its default when there is none or it cannot be
+// read: the permission state never fails.
+std::string stored_binding(Store& store, std::string_view key, std::string_view fallback) {
+  auto stored = store.read(key);
+  return stored && *stored && !(*stored)->empty() ? **stored : std::string(fallback);
+}
+
+}  // namespace
+
+Json permission_state(const PermissionServices& services) {
+  return Json{{"accessibility", services.desktop.accessibility_enabled()},
+              {"screen", services.desktop.screen_capturable()},
+              {"clipboardShortcut", services.hot_keys.clipboard_registered()},
+              {"clipboardBinding", stored_binding(services.store, "clipboard_shortcut", "Alt+Shift+V")},
+              {"captureShortcut", services.hot_keys.capture_registered()},
+              {"captureBinding", stored_binding(services.store, "capture_shortcut", "Alt+Shift+S")}};
+}
+
+void bind_permission_commands(Dispatcher& dispatcher, PermissionServices services) {
+  dispatcher.bind("permissions", [services](const CommandCall&) -> Result<Reply> { return permission_state(services); });
+  dispatcher.bind("privacy_settings", [&desktop = services.desktop](const CommandCall& call) -> Result<Reply> {
+    desktop.open_privacy_settings(call.args["screen"].get<bool>());
+    return Json();
+  });
+  dispatcher.bind("start_app_drag", [&desktop = services.desktop](const CommandCall& call) -> Result<Reply> {
+    if (!desktop.start_app_drag(call.window)) return fail("drag_unavailable");
+    return Json();
+  });
+  dispatcher.bind("reveal_app_in_finder", [&desktop = services.desktop](const CommandCall&) -> Result<Reply> {
+    if (!desktop.reveal_app()) return fail("app_bundle_unavailable");
+    return Json();
+  });
+}
+
+}  // namespace quilo
