@@ -398,7 +398,7 @@ test("the dictionary card for an English word, with more senses behind 更多释
   await screenshot(page, "panel-dictionary-light", calls);
 });
 
-// Selections arrive from the desktop's hot key; the development host has no way to deliver one yet.
+// Selections arrive from the desktop's hot key; the development host has no desktop to read one from.
 test("a delivered selection cancels a loading run and translates the new text once detected", {
-  skip: 'waits for quilo-devserver to deliver a "selection" event',
+  skip: 'waits for a way to deliver a "selection" event to quilo-devserver',
 });

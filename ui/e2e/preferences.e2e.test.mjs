@@ -100,3 +100,19 @@ test("a wrong token shows the failure beside the fallback record", async () => {
   assert.equal(await page.getByTestId("pref-shortcut").getAttribute("data-value"), DEFAULTS.shortcut);
   await page.close();
 });
+
+test("the interface options change through the program", async () => {
+  const page = await context.newPage();
+  await page.goto(`${devserver.origin}index.html?preferences=general#token=${devserver.token}`);
+  const appearance = page.getByLabel("外观");
+  await page.waitForSelector("#appearance:not([disabled])");
+  await appearance.selectOption("dark");
+  const remember = page.getByRole("switch", { name: "保存翻译记录" });
+  await remember.click();
+  await page.waitForSelector('[role="switch"][aria-checked="true"]');
+  const options = await devserver.invoke("ui_options");
+  assert.equal(options.appearance, "dark");
+  assert.equal(options.remember, true);
+  await devserver.invoke("set_ui_option", { name: "appearance", value: "system" });
+  await page.close();
+});

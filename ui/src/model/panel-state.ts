@@ -278,6 +278,11 @@ export function resetForAccount(state: PanelState): Change {
   };
 }
 
+/** The card of the official service, when one is shown. */
+export function officialRun(state: PanelState): Run | undefined {
+  return state.runs.find((run) => run.service === "official");
+}
+
 /** The guide in view: screen recording first while both wait. */
 export function shownGuide(state: PanelState): Guide | null {
   if (state.guides.includes("screen")) return "screen";

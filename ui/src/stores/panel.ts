@@ -15,6 +15,7 @@ import {
   chooseSource,
   chooseTarget,
   INITIAL_PANEL_STATE,
+  officialRun,
   requestStart,
   resetForAccount,
   selectionFailed,
@@ -30,7 +31,7 @@ import {
 } from "../model/panel-state";
 import { changePreferences, type Preferences } from "../model/preferences";
 import { quotaRecheckDelay, type Quota } from "../model/quota";
-import { newRunId, parseTranslationEvent, type Run } from "../model/runs";
+import { newRunId, parseTranslationEvent } from "../model/runs";
 import { activeServices, channelFor, isPersonal, type Profile, type ServiceId, type UiOptions } from "../model/services";
 
 export const panel = signal<PanelState>(INITIAL_PANEL_STATE);
@@ -85,9 +86,8 @@ function react(before: PanelState, after: PanelState): void {
   if (after.text !== before.text && after.text.trim() !== "") detect(after.text);
   const dictionaryWord = dictionaryWordOf(after);
   if (dictionaryWord !== null && dictionaryWord !== dictionaryWordOf(before)) lookUp(dictionaryWord);
-  const official = (s: PanelState) => s.runs.find((run) => run.service === "official")?.state;
-  const officialNow = official(after);
-  if (officialNow !== undefined && officialNow !== official(before) && officialNow !== "loading") refreshQuota();
+  const officialNow = officialRun(after)?.state;
+  if (officialNow !== undefined && officialNow !== officialRun(before)?.state && officialNow !== "loading") refreshQuota();
   if (shouldAutoStart(after)) start();
 }
 
@@ -377,9 +377,4 @@ export function closeGuide(guide: Guide): void {
 
 export async function openPrivacySettings(guide: Guide): Promise<void> {
   await invoke("privacy_settings", { screen: guide === "screen" });
-}
-
-/** The card of the official service, when one is shown. */
-export function officialRun(s: PanelState): Run | undefined {
-  return s.runs.find((run) => run.service === "official");
 }

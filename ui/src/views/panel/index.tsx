@@ -10,6 +10,7 @@ import {
   detectedSource,
   isRunning,
   languageUnknown,
+  officialRun,
   shownGuide,
   sourceOf,
   targetOf,
@@ -17,7 +18,7 @@ import {
 import { quotaWarning } from "../../model/quota";
 import { translatedRuns } from "../../model/runs";
 import { serviceName } from "../../model/services";
-import { currentDictionary, dictionary, mountPanel, officialRun, panel } from "../../stores/panel";
+import { currentDictionary, dictionary, mountPanel, panel } from "../../stores/panel";
 import { DictionaryCard } from "./dictionary-card";
 import { Header } from "./header";
 import { LanguageStrip } from "./language-strip";
