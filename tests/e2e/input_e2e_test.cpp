@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Global shortcuts, the selected text of another program and the clipboard,
+// end to end: the program under a virtual display, the desktop's
+// accessibility bus in a private session bus, another GTK program holding a
+// selection, and keys pressed through XTest.
+#include <gtest/gtest.h>
+
+#include "input_session.h"
+
+namespace quilo {
+namespace {
+
+using test::event_named;
+
+class InputEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    keyboard_ = new test::XKeyboard;
+    // Held before the program starts, as by a program that was there first.
+    keyboard_->grab(ControlMask | Mod1Mask, XK_k);
+    holder_ = new test::SelectionHolder("words the user selected");
+    ASSERT_TRUE(holder_->ready()) << holder_->error_output();
+    run_ = new test::ProbedInput;
+    ASSERT_TRUE(run_->await("ready", true).is_object()) << run_->error_output();
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete holder_;
+    delete keyboard_;
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "program's standard error:\n" << run_->error_output();
+  }
+  static Json step(const std::string& command) { return run_->await("step", command); }
+
+  static inline test::XKeyboard* keyboard_ = nullptr;
+  static inline test::SelectionHolder* holder_ = nullptr;
+  static inline test::ProbedInput* run_ = nullptr;
+};
+
+TEST_F(InputEndToEnd, ACombinationAnotherProgramHoldsIsAConflict) {
+  EXPECT_EQ(step("bind_shortcut")["result"], nullptr);
+  EXPECT_EQ(step("set_clipboard_shortcut")["error"], "shortcut_conflict");
+  Json permissions = step("permissions")["result"];
+  EXPECT_EQ(permissions["captureShortcut"], true);
+  EXPECT_EQ(permissions["clipboardShortcut"], true);  // the old binding stays
+  EXPECT_EQ(permissions["clipboardBinding"], "Alt+Shift+V");
+}
+
+TEST_F(InputEndToEnd, CopyTextFillsTheClipboardAndEmptyTextLeavesIt) {
+  EXPECT_EQ(step("copy_diagnostics")["result"], nullptr);
+  EXPECT_EQ(step("copy_text")["result"], nullptr);
+  EXPECT_EQ(step("copy_text")["error"], "clipboard_error");
+  EXPECT_EQ(holder_->clipboard(), "复制的文字");
+}
+
+TEST_F(InputEndToEnd, TheCaptureKeyReachesThePanel) {
+  keyboard_->press({XK_Alt_L, XK_Shift_L}, XK_s);
+  EXPECT_TRUE(run_->await(event_named("capture-shortcut")).is_object());
+}
+
+TEST_F(InputEndToEnd, TheSelectionKeyDeliversAnotherProgramsSelection) {
+  ASSERT_TRUE(holder_->take_focus());
+  keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
+  Json delivered = run_->await(event_named("selection"));
+  EXPECT_EQ(delivered["payload"], (Json{{"Ok", {{"text", "words the user selected"}}}}));
+}
+
+TEST_F(InputEndToEnd, TranslatingTheClipboardTwiceLeavesItAsItWas) {
+  ASSERT_EQ(holder_->clipboard(), "复制的文字");
+  for (int i = 0; i < 2; ++i) {
+    keyboard_->press({XK_Alt_L, XK_Shift_L}, XK_v);
+    EXPECT_EQ(run_->await(event_named("selection"))["payload"], (Json{{"Ok", {{"text", "复制的文字"}}}})) << i;
+  }
+  EXPECT_EQ(holder_->clipboard(), "复制的文字");
+}
+
+}  // namespace
+}  // namespace quilo

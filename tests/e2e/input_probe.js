@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Run by quilo-probe in the main window for input_e2e_test and the input
+// benchmark: reports every event the page receives, then calls the input
+// commands through the real bridge, one JSON line per observation.
+(() => {
+  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
+  const call = (command, args) =>
+    window.webkit.messageHandlers.quilo.postMessage({ command, args }).then(
+      (result) => ({ result }),
+      (reason) => ({ error: String(reason?.message ?? reason) }),
+    );
+
+  let pageEntry;
+  Object.defineProperty(window, "__quiloEvent", {
+    configurable: true,
+    get: () => (name, payload) => {
+      report({ event: name, payload });
+      pageEntry?.(name, payload);
+    },
+    set: (entry) => {
+      pageEntry = entry;
+    },
+  });
+
+  window.addEventListener("load", async () => {
+    if (new URLSearchParams(location.search).has("preferences")) return;
+    const steps = [
+      ["bind_shortcut", { value: "Alt+Shift+KeyT" }],
+      // The test holds Ctrl+Alt+K itself, as another program would.
+      ["set_clipboard_shortcut", { value: "Ctrl+Alt+K" }],
+      ["permissions", {}],
+      ["copy_diagnostics", {}],
+      ["copy_text", { text: "复制的文字" }],
+      ["copy_text", { text: "" }],
+    ];
+    for (const [command, args] of steps) report({ step: command, args, ...(await call(command, args)) });
+    report({ ready: true });
+  });
+})();

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// The program and another program side by side under one virtual display,
+// for the input tests and the input benchmark: selection_holder holding a
+// selected text, quilo-probe running input_probe.js with a private home, a
+// keyboard played through XTest and a key grab of our own, as another
+// program would hold one.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "running_program.h"
+#include "support/temp_dir.h"
+
+namespace quilo::test {
+
+// A connection of our own to the display: fakes key presses and holds grabs.
+class XKeyboard {
+ public:
+  XKeyboard() : display_(XOpenDisplay(nullptr)) {}
+  ~XKeyboard() {
+    if (display_) XCloseDisplay(display_);
+  }
+  XKeyboard(const XKeyboard&) = delete;
+  XKeyboard& operator=(const XKeyboard&) = delete;
+  bool connected() const { return display_ != nullptr; }
+
+  // Presses the modifiers in order, then `key`, and lets all go again.
+  void press(std::initializer_list<KeySym> modifiers, KeySym key) {
+    for (KeySym modifier : modifiers) XTestFakeKeyEvent(display_, code(modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display_, code(key), True, CurrentTime);
+    XTestFakeKeyEvent(display_, code(key), False, CurrentTime);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
+      XTestFakeKeyEvent(display_, code(*m), False, CurrentTime);
+    }
+    XSync(display_, False);
+  }
+
+  // Takes `key` with `modifiers` (a core mask) for ourselves, as another program would.
+  void grab(unsigned modifiers, KeySym key) {
+    XGrabKey(display_, code(key), modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+    XSync(display_, False);
+  }
+
+ private:
+  KeyCode code(KeySym keysym) { return XKeysymToKeycode(display_, keysym); }
+  Display* display_;
+};
+
+// quilo-probe with input_probe.js and a private home; its reports are "window\tJSON" lines.
+class ProbedInput {
+ public:
+  ProbedInput()
+      : program_({QUILO_PROBE, "--script", QUILO_INPUT_PROBE_SCRIPT},
+                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
+                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
+                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
+
+  // The first report of the main window for which `wanted` holds and that was
+  // not handed out before; null JSON when the program went quiet first.
+  Json await(const std::function<bool(const Json&)>& wanted) {
+    for (std::size_t i = 0;; ++i) {
+      if (i == seen_.size() && !read_one()) return Json();
+      if (!taken_[i] && wanted(seen_[i])) {
+        taken_[i] = true;
+        return seen_[i];
+      }
+    }
+  }
+  Json await(const std::string& key, const Json& value) {
+    return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; });
+  }
+
+  const std::string& error_output() const { return program_.error_output(); }
+
+ private:
+  bool read_one() {
+    for (;;) {
+      auto line = program_.next_line(std::chrono::seconds(60));
+      if (!line) return false;
+      auto tab = line->find('\t');
+      if (tab == std::string::npos || line->substr(0, tab) != "main") continue;
+      auto report = parse_json(line->substr(tab + 1));
+      seen_.push_back(report ? *report : Json(*line));
+      taken_.push_back(false);
+      return true;
+    }
+  }
+
+  TempDir home_;
+  RunningProgram program_;
+  std::vector<Json> seen_;
+  std::vector<bool> taken_;
+};
+
+// selection_holder: another program whose edit field holds `text`, selected.
+class SelectionHolder {
+ public:
+  explicit SelectionHolder(const std::string& text) : program_({QUILO_SELECTION_HOLDER, text}, {}) {}
+  bool ready() { return program_.next_line() == "ready"; }
+  // Gives it the keyboard focus again, its text selected; false when it did not answer.
+  bool take_focus() {
+    ::kill(program_.pid(), SIGUSR1);
+    return program_.next_line() == "focused";
+  }
+  // The clipboard's text as another program reads it.
+  std::string clipboard() {
+    ::kill(program_.pid(), SIGUSR2);
+    auto line = program_.next_line().value_or("");
+    return line.starts_with("clipboard\t") ? line.substr(10) : "(no answer: " + line + ")";
+  }
+  const std::string& error_output() const { return program_.error_output(); }
+
+ private:
+  RunningProgram program_;
+};
+
+// An event report: {"event": name, "payload": ...}.
+inline std::function<bool(const Json&)> event_named(std::string name) {
+  return [name = std::move(name)](const Json& r) { return r.is_object() && r.value("event", "") == name; };
+}
+
+}  // namespace quilo::test
