@@ -276,5 +276,14 @@ TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
   EXPECT_EQ(read_file(file), before);
 }
 
+TEST(AppStartUp, WithoutADisplayStartUpFailsWithOneLine) {
+  PrivateHome home;
+  auto environment = home.environment();
+  environment.push_back("DISPLAY=");
+  RunningProgram program({QUILO_PROGRAM}, environment);
+  EXPECT_EQ(program.wait_exit(), 1);
+  EXPECT_EQ(program.error_output(), "Quilo 启动失败: cannot open the display\n");
+}
+
 }  // namespace
 }  // namespace quilo
