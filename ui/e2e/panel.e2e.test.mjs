@@ -5,6 +5,8 @@
 // command the development host does not serve yet skip, naming it.
 import { after, afterEach, before, beforeEach, test } from "node:test";
 import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
   launchBrowser,
@@ -255,7 +257,13 @@ test("typing and Enter translates on two services side by side", async (t) => {
   const { page, problems, calls } = await openPanel();
   await input(page).fill("Good morning, how are you today?");
   await input(page).press("Enter");
+  // The official job is polled after half a second, so its card shows "loading" first.
+  await cardIn(page, "official", "loading").waitFor();
+  const loadingBox = await card(page, "official").boundingBox();
   await cardIn(page, "official", "completed").waitFor();
+  // A one-line result takes the line the progress label held: nothing below moves.
+  const doneBox = await card(page, "official").boundingBox();
+  assert.ok(Math.abs(doneBox.height - loadingBox.height) < 1, `${loadingBox.height} → ${doneBox.height}`);
   await cardIn(page, "apple", "completed").waitFor();
   assert.equal(await output(page, "official").innerText(), "zh-Hans:Good morning, how are you today?");
   assert.equal(await output(page, "apple").innerText(), "zh-Hans·Good morning, how are you today?");
@@ -384,7 +392,10 @@ test("paste puts the clipboard's text in without translating; copy reports its o
 });
 
 test("the dictionary card for an English word, with more senses behind 更多释义", async (t) => {
-  if (!process.env.QUILO_RESOURCES) return t.skip("needs the offline dictionary (QUILO_RESOURCES)");
+  const resources = process.env.QUILO_RESOURCES;
+  if (!resources || !existsSync(join(resources, "dictionary", "oewn.sqlite"))) {
+    return t.skip("needs the offline dictionary (QUILO_RESOURCES/dictionary/oewn.sqlite)");
+  }
   if (!(await requireCommands(t, devserver, ["lookup_word", "detect_language"]))) return;
   const { page, calls } = await openPanel();
   await input(page).fill("run");
