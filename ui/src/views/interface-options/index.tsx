@@ -27,24 +27,26 @@ export function InterfaceOptions() {
     setUiOption(name, value, owner).catch((code) => setStatus(errorMessage(String(code), "设置未保存，请重试。")));
   };
   return (
-    <section class={styles.options} data-testid="interface-options">
-      <SelectRow
-        id="appearance"
-        label="外观"
-        value={appearance}
-        choices={APPEARANCES}
-        disabled={options === null}
-        onChange={(value) => change("appearance", value)}
-      />
-      <SettingRow label="保存翻译记录" description="完成的翻译会出现在「历史」中" controlId="remember">
-        <Switch
-          id="remember"
-          checked={options?.remember === true}
-          disabled={owner === null}
-          onChange={(checked) => change("remember", checked)}
+    <>
+      <section class={styles.options} data-testid="interface-options">
+        <SelectRow
+          id="appearance"
+          label="外观"
+          value={appearance}
+          choices={APPEARANCES}
+          disabled={options === null}
+          onChange={(value) => change("appearance", value)}
         />
-      </SettingRow>
+        <SettingRow label="保存翻译记录" description="完成的翻译会出现在「历史」中" controlId="remember">
+          <Switch
+            id="remember"
+            checked={options?.remember === true}
+            disabled={owner === null}
+            onChange={(checked) => change("remember", checked)}
+          />
+        </SettingRow>
+      </section>
       <StatusLine text={status} />
-    </section>
+    </>
   );
 }

@@ -4,6 +4,7 @@
 import type { ComponentChildren } from "preact";
 import { languageName } from "../../model/languages";
 import { errorMessage } from "../../model/error-messages";
+import { parseShortcut, shortcutWords } from "../../model/shortcut";
 import type { PreferencesState } from "../../stores/preferences";
 import styles from "./preferences-summary.module.css";
 
@@ -18,7 +19,7 @@ export function PreferencesSummary({ preferences, loaded, error }: PreferencesSt
     <section class={styles.summary} data-testid="preferences-summary" data-loaded={loaded ? "true" : "false"}>
       <dl class={styles.rows}>
         <Row label="翻译快捷键" testId="pref-shortcut" value={shortcut}>
-          <kbd class={styles.shortcut}>{shortcut}</kbd>
+          <kbd class={styles.shortcut}>{shortcutLabel(shortcut)}</kbd>
         </Row>
         <Row label="第一语言" testId="pref-first-language" value={firstLanguage}>
           <Language tag={firstLanguage} />
@@ -48,6 +49,12 @@ export function PreferencesSummary({ preferences, loaded, error }: PreferencesSt
       )}
     </section>
   );
+}
+
+/** The recorder's words for a shortcut the program can bind; anything else as it is stored. */
+function shortcutLabel(value: string): string {
+  const shortcut = parseShortcut(value);
+  return shortcut ? shortcutWords(shortcut) : value;
 }
 
 function Row({ label, testId, value, children }: { label: string; testId: string; value: string; children: ComponentChildren }) {
