@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <random>
 #include <thread>
 
+#include "apple/apple_translation.h"
 #include "core/uuid.h"
 #include "storage/library.h"
 #include "support/fake_gateway.h"
@@ -114,6 +119,7 @@ class PipelineTest : public ::testing::Test {
     return Result<std::string>("personal:" + r.text);
   };
   WorkerPool pool_{8};
+  std::unique_ptr<AppleTranslation> companion_;  // when set, the apple channel runs it
   std::unique_ptr<Pipeline> pipeline_;
 
   void SetUp() override {
@@ -136,9 +142,25 @@ class PipelineTest : public ::testing::Test {
         .clock = clock_,
         .async_pool = pool_,
         .others = {.personal = [this](const std::string&, const TranslationRequest& r, std::stop_token) { return personal_(r); },
-                   .apple = [this](const TranslationRequest&, std::stop_token stop) { return apple_.run(stop); }}});
+                   .apple = [this](const TranslationRequest& r, std::stop_token stop) {
+                     if (companion_) return companion_->run(r.text, r.source, r.target, stop);
+                     return apple_.run(stop);
+                   }}});
   }
   void TearDown() override { apple_.release(); }
+
+  // The apple channel through the real companion runner, with a stand-in
+  // companion script beside a stand-in Apertium.
+  void use_companion(std::string_view body) {
+    auto write = [](const std::filesystem::path& path, std::string_view text) {
+      std::ofstream(path) << "#!/bin/sh\n" << text << "\n";
+      chmod(path.c_str(), 0755);
+    };
+    write(dir_.path() / "apertium", "exit 0");
+    write(dir_.path() / "quilo-translation", body);
+    companion_ = std::make_unique<AppleTranslation>(dir_.path() / "quilo-translation",
+                                                    dir_.path().string() + ":/usr/bin:/bin", clock_);
+  }
 
   static TranslationRequest request(std::string id, Channel channel = {}, std::string text = "hello") {
     return {.id = std::move(id), .text = std::move(text), .source = "en", .target = "ja", .channel = channel};
@@ -232,6 +254,25 @@ TEST_F(PipelineTest, CancelledRequestReportsCancelledEvenIfTheServiceAnswers) {
   EXPECT_EQ(events_.ended("a"), (Json{{"id", "a"}, {"state", "cancelled"}}));
   EXPECT_TRUE(library().empty());
   EXPECT_EQ(last_error_.read().value(), std::nullopt);  // a cancellation is no failure
+}
+
+TEST_F(PipelineTest, CancellingARunningCompanionEndsItAndReportsCancelled) {
+  std::filesystem::path pid_file = dir_.path() / "companion.pid";
+  use_companion("echo $$ > " + pid_file.string() + "; exec sleep 600");
+  ASSERT_TRUE(pipeline_->translate(request("a", {Channel::Kind::apple})));
+  while (!std::filesystem::exists(pid_file) || std::filesystem::file_size(pid_file) == 0) std::this_thread::yield();
+  pid_t companion = std::stoi([&] {
+    std::ifstream in(pid_file);
+    std::string pid;
+    in >> pid;
+    return pid;
+  }());
+  ASSERT_TRUE(pipeline_->cancel("a"));
+  EXPECT_EQ(events_.ended("a"), (Json{{"id", "a"}, {"state", "cancelled"}}));
+  EXPECT_NE(::kill(companion, 0), 0);  // killed and reaped, not left running
+
+  use_companion("printf Hola");
+  EXPECT_EQ(pipeline_->translate_overlay(request("b", {Channel::Kind::apple})).value(), "Hola");
 }
 
 TEST_F(PipelineTest, OverlayAnswersTheTranslationWithoutEvents) {
