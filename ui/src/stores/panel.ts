@@ -107,9 +107,13 @@ function detect(text: string): void {
 }
 
 function lookUp(word: string): void {
+  const settleLookup = (entry: DictionaryEntry | null) => {
+    // The card may have gone (or moved to another word) while the program looked.
+    if (dictionaryWordOf(state()) === word) dictionary.value = { word, entry };
+  };
   invoke("lookup_word", { word }).then(
-    (answer) => dictionaryWordOf(state()) === word && (dictionary.value = { word, entry: parseDictionaryEntry(answer) }),
-    () => dictionaryWordOf(state()) === word && (dictionary.value = { word, entry: null }),
+    (answer) => settleLookup(parseDictionaryEntry(answer)),
+    () => settleLookup(null),
   );
 }
 
