@@ -5,9 +5,11 @@
 // thread only, unless an operation says otherwise.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,13 @@
 #include "core/main_queue.h"
 #include "core/result.h"
 #include "main/dispatcher.h"
+#include "selection/desktop_input.h"
 #include "storage/appearance.h"
+#include "windows/desktop.h"
 
 namespace quilo::native {
+
+class WebWindow;
 
 // A window of the shell: its page is `page` under quilo://app/.
 struct WindowConfig {
@@ -86,6 +92,8 @@ class Shell {
   void use_accessory_policy();
 
   bool has_window(std::string_view label) const;
+  // The window of that label, or null; for the native side only.
+  WebWindow* find_window(std::string_view label) const;
   // Shows the window without taking keyboard focus; "window_error" when
   // there is no window of that label.
   Result<void> show_window(std::string_view label);
@@ -111,5 +119,28 @@ class Shell {
   explicit Shell(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;
 };
+
+// The desktop's input for the command side: global hot keys grabbed on the X
+// root window, the selected text of other programs through AT-SPI, the GTK
+// clipboard and the shortcut recorder of a window (found by its label).
+// Made on the first call, on the main thread once the shell has started;
+// lives until the process ends.
+const DesktopInput& desktop_input();
+
+// The desktop around the shell's windows for the command side: the floating
+// panel that carries the page of "main", the preferences window, permissions,
+// the program's file and the browser. Made on the first call, on the main
+// thread once the shell has started; lives until the process ends.
+Desktop& shell_desktop(Shell& shell);
+
+// The page of "main" moves into the floating panel when it is first shown;
+// false when there is no window "main".
+bool register_panel_host(Shell& shell);
+
+// Installs the status item and its menu once (the icon `png` shown as a
+// white silhouette; each numbered item calls `on_action`), and from then on
+// hides the panel on clicks outside it unless it is pinned. No tray host is
+// no error.
+void install_menu(Shell& shell, std::span<const std::uint8_t> png, void (*on_action)(int));
 
 }  // namespace quilo::native

@@ -162,6 +162,7 @@ void Shell::use_accessory_policy() {
 }
 
 bool Shell::has_window(std::string_view label) const { return parts_->windows.find(label) != nullptr; }
+WebWindow* Shell::find_window(std::string_view label) const { return parts_->windows.find(label); }
 
 Result<void> Shell::show_window(std::string_view label) {
   WebWindow* window = parts_->windows.find(label);

@@ -4,11 +4,15 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "core/app_paths.h"
 #include "main/app_handle.h"
+#include "main/menu_action.h"
 #include "main/native_guard.h"
 #include "main/runtime.h"
 #include "page_assets.h"
@@ -85,13 +89,29 @@ Theme stored_theme(Store& store) {
   return value ? appearance_theme(*value) : Theme::follow_system;
 }
 
-// The window setup: the stored appearance, then the main window.
+// The status item's icon: the application icon, whose opaque pixels the
+// item paints as a white silhouette.
+std::span<const std::uint8_t> status_icon() {
+  const PageAsset* icon = find_page_asset("app-icon.png");
+  if (!icon) return {};
+  return {reinterpret_cast<const std::uint8_t*>(icon->bytes.data()), icon->bytes.size()};
+}
+
+// The window setup: the stored appearance, the floating panel's host, the
+// stored shortcuts, the status item, then the panel, shown without taking
+// the keyboard from the program the user works in.
 Result<void> set_up_windows(native::Shell& shell, Runtime& runtime) {
   shell.theme().apply_theme(stored_theme(runtime.store()));
   if (!shell.has_window("main")) return fail("missing_main_window", "missing main window");
-  // The floating panel, the capture and clipboard shortcuts and the status
-  // item join here, in that order, before the main window is shown.
-  return shell.show_window("main");
+  if (!guard_native_callback("register_panel_host", [&] { return native::register_panel_host(shell); })) {
+    return fail("invalid_main_window", "invalid main window");
+  }
+  runtime.input().bind_stored_shortcuts();
+  static MenuTargets menu{.desktop = native::shell_desktop(shell), .events = shell.events(), .input = runtime.input()};
+  publish_menu_targets(menu);
+  native::install_menu(shell, status_icon(), menu_action);
+  native::shell_desktop(shell).show_panel(false);
+  return {};
 }
 
 // Everything between the shell's start and the event loop; its error ends
@@ -110,6 +130,8 @@ Result<void> set_up(native::Shell& shell) {
                          .gateway_url = QUILO_GATEWAY_URL,
                          .companion = programs / "quilo-translation"};
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
+  ports.input = &native::desktop_input();
+  ports.desktop = &native::shell_desktop(shell);
   Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
   shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,
                                                             std::function<void(Answer)> done) {

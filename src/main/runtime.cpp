@@ -9,25 +9,47 @@
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
+#include "diagnostics/diagnostics_commands.h"
 #include "diagnostics/last_error.h"
 #include "personal/personal_commands.h"
 #include "personal/personal_translation.h"
 #include "personal/secret_service_store.h"
 #include "personal/service_choices.h"
+#include "release/release_commands.h"
+#include "selection/headless_input.h"
+#include "selection/input_commands.h"
 #include "speech/speech_commands.h"
 #include "speech/speech_dispatcher.h"
 #include "storage/library_commands.h"
 #include "storage/preference_commands.h"
 #include "translate/translate_commands.h"
+#include "windows/permission_commands.h"
+#include "windows/window_commands.h"
 
 namespace quilo {
 
 namespace {
 
-// Until global shortcuts exist a new selection shortcut is only remembered.
-class UnboundSelectionShortcut final : public SelectionShortcut {
+// The panel the input module delivers text to: the desktop's window "main".
+class DesktopPanel final : public PanelFocus {
  public:
-  Result<void> bind(std::string_view) override { return {}; }
+  explicit DesktopPanel(Desktop& desktop) : desktop_(desktop) {}
+  bool has_panel() const override { return desktop_.has_window("main"); }
+  Result<void> focus_panel() override { return desktop_.focus_window("main"); }
+
+ private:
+  Desktop& desktop_;
+};
+
+// The hot keys the permission state reports: the input module's slots.
+class InputHotKeyStatus final : public HotKeyStatus {
+ public:
+  explicit InputHotKeyStatus(const InputModule& input) : input_(input) {}
+  bool capture_registered() const override { return input_.bound(ShortcutSlot::capture); }
+  bool clipboard_registered() const override { return input_.bound(ShortcutSlot::clipboard); }
+
+ private:
+  const InputModule& input_;
 };
 
 unsigned async_threads() { return std::max(4u, std::thread::hardware_concurrency()); }
@@ -54,7 +76,11 @@ struct Runtime::Parts {
   std::unique_ptr<PersonalPorts> personal;
   std::unique_ptr<AppleTranslation> apple;
   std::unique_ptr<ServiceChoices> services;
-  UnboundSelectionShortcut selection_shortcut;
+  HeadlessDesktop headless;
+  HeadlessInput headless_input;
+  std::unique_ptr<DesktopPanel> panel;
+  std::unique_ptr<InputModule> input;
+  std::unique_ptr<InputHotKeyStatus> hot_keys;
   std::unique_ptr<LocalDictionary> dictionary;
   std::unique_ptr<LanguageDetector> detector;
   std::unique_ptr<Speaker> speaker;
@@ -80,12 +106,21 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
       .http = *parts->http,
       .keys = {.secrets = parts->secrets, .blocking_pool = parts->blocking_pool, .clock = parts->clock}});
   bind_personal_commands(parts->dispatcher, *parts->personal, shell.events);
+  Desktop& desktop = shell.desktop ? *shell.desktop : parts->headless;
+  parts->panel = std::make_unique<DesktopPanel>(desktop);
+  parts->input = std::make_unique<InputModule>(InputServices{.desktop = shell.input ? *shell.input : parts->headless_input.ports(),
+                                                       .panel = *parts->panel,
+                                                       .store = *parts->store,
+                                                       .events = shell.events,
+                                                       .last_error = parts->last_error});
+  parts->hot_keys = std::make_unique<InputHotKeyStatus>(*parts->input);
+  bind_input_commands(parts->dispatcher, *parts->input);
   bind_preference_commands(parts->dispatcher, {.store = *parts->store,
                                                .events = shell.events,
                                                .theme = shell.theme,
                                                .owners = parts->owners,
                                                .services = *parts->services,
-                                               .selection_shortcut = parts->selection_shortcut});
+                                               .selection_shortcut = *parts->input});
   bind_library_commands(parts->dispatcher, {.store = *parts->store, .events = shell.events, .owners = parts->owners});
   parts->dictionary = std::make_unique<LocalDictionary>(dictionary_file(parts->options.resources_dir));
   parts->detector = std::make_unique<LanguageDetector>(*parts->dictionary);
@@ -107,6 +142,14 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
                  .apple = [&p](const TranslationRequest& r,
                                std::stop_token stop) { return p.apple->run(r.text, r.source, r.target, stop); }}});
   bind_translate_commands(parts->dispatcher, *parts->pipeline);
+  bind_window_commands(parts->dispatcher, desktop, shell.events);
+  bind_permission_commands(parts->dispatcher, {.desktop = desktop, .store = *p.store, .hot_keys = *p.hot_keys});
+  bind_release_commands(parts->dispatcher,
+                        {.settings = p.options.distribution, .http = *p.http, .opener = desktop});
+  bind_diagnostics_commands(parts->dispatcher,
+                            {.version = p.options.distribution.version,
+                             .last_error = p.last_error,
+                             .copy_text = [&p](std::string_view text) { return p.input->copy_text(text); }});
   return std::unique_ptr<Runtime>(new Runtime(std::move(parts)));
 }
 
@@ -115,5 +158,6 @@ Runtime::~Runtime() = default;
 
 Dispatcher& Runtime::dispatcher() { return parts_->dispatcher; }
 Store& Runtime::store() { return *parts_->store; }
+InputModule& Runtime::input() { return *parts_->input; }
 
 }  // namespace quilo

@@ -13,8 +13,11 @@
 #include "core/main_queue.h"
 #include "core/result.h"
 #include "main/dispatcher.h"
+#include "release/distribution.h"
+#include "selection/input_module.h"
 #include "storage/appearance.h"
 #include "storage/store.h"
+#include "windows/desktop.h"
 
 namespace quilo {
 
@@ -24,6 +27,7 @@ struct RuntimeOptions {
   std::string gateway_url;                            // official gateway base, ending in "/v1"
   std::vector<std::filesystem::path> extra_ca_files;  // trusted besides the system's (tests)
   std::filesystem::path companion;                    // the on-device translation program
+  DistributionSettings distribution = built_distribution();  // how this copy is handed out and updated
 };
 
 // What the shell lends the command side; each must outlive the Runtime.
@@ -31,6 +35,8 @@ struct ShellPorts {
   EventSink& events;
   MainQueue& main_queue;
   ThemeTarget& theme;
+  Desktop* desktop = nullptr;  // windows, panel, permissions; null without a display
+  const DesktopInput* input = nullptr;  // hot keys, selected text, clipboard, recorder; null without a display
 };
 
 class Runtime {
@@ -42,6 +48,8 @@ class Runtime {
 
   Dispatcher& dispatcher();
   Store& store();
+  // Global shortcuts, selected text and the clipboard.
+  InputModule& input();
 
  private:
   struct Parts;

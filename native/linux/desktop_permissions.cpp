@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "desktop_permissions.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "gobject_ptr.h"
+
+namespace quilo::native {
+
+namespace {
+
+constexpr int bus_timeout_ms = 250;
+
+struct VariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+// The accessibility bus's own property on the session bus; nullptr when the
+// bus launcher does not answer in time.
+VariantPtr a11y_property(GDBusConnection* session, const char* name) {
+  return VariantPtr(g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus",
+                                                "org.freedesktop.DBus.Properties", "Get",
+                                                g_variant_new("(ss)", "org.a11y.Status", name),
+                                                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                bus_timeout_ms, nullptr, nullptr));
+}
+
+}  // namespace
+
+bool accessibility_enabled() {
+  auto session = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!session) return false;
+  VariantPtr answer(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, nullptr));
+  if (!answer) return false;
+  VariantPtr enabled = a11y_property(session.get(), "IsEnabled");
+  if (!enabled) return false;
+  VariantPtr inner(g_variant_get_child_value(enabled.get(), 0));
+  VariantPtr flag(g_variant_get_variant(inner.get()));
+  return g_variant_is_of_type(flag.get(), G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(flag.get());
+}
+
+bool screen_capturable() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+  Display* x = gdk_x11_display_get_xdisplay(display);
+  // A refused read is an X error, not an answer: trap it instead of letting
+  // GDK end the program over it.
+  gdk_x11_display_error_trap_push(display);
+  XImage* pixel = XGetImage(x, DefaultRootWindow(x), 0, 0, 1, 1, AllPlanes, ZPixmap);
+  bool refused = gdk_x11_display_error_trap_pop(display) != 0;
+  if (!pixel) return false;
+  XDestroyImage(pixel);
+  return !refused;
+}
+
+void open_privacy_settings(bool screen) {
+  // GNOME's settings program is the desktop settings Debian installs most;
+  // without it there is no page to open and the view's explanation stands.
+  GCharPtr program(g_find_program_in_path("gnome-control-center"));
+  if (!program) return;
+  const char* argv[] = {program.get(), screen ? "privacy" : "universal-access", nullptr};
+  // A settings program that fails to start leaves the same state as none.
+  g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace quilo::native

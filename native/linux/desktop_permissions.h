@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// What the desktop lets the program do for the user: read other programs'
+// text through the accessibility bus, read the screen. Main thread.
+#pragma once
+
+namespace quilo::native {
+
+// The accessibility bus answers within a quarter second and the desktop has
+// accessibility switched on (org.a11y.Status IsEnabled).
+bool accessibility_enabled();
+// A pixel of the root window can be read: screen captures would work.
+bool screen_capturable();
+// Opens the desktop's settings on its accessibility page, or on its privacy
+// page for the screen; nothing when the desktop has no settings program.
+void open_privacy_settings(bool screen);
+
+}  // namespace quilo::native

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// The desktop for the command side: the floating panel that carries the page
+// of "main", the preferences window, permissions, the program's file and the
+// browser, on GTK and X11.
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "desktop_permissions.h"
+#include "floating_panel.h"
+#include "main/app_handle.h"
+#include "native/native.h"
+#include "outside_presses.h"
+#include "program_file.h"
+#include "status_item.h"
+#include "web_window.h"
+
+namespace quilo::native {
+
+namespace {
+
+class ShellDesktop final : public Desktop {
+ public:
+  explicit ShellDesktop(Shell& shell)
+      : shell_(shell),
+        panel_([] {
+          // The capture views in "main" learn that their window went away.
+          with_app([](App& app) {
+            // Fire-and-forget, like every event: nobody is left to tell when "main" cannot hear it.
+            [[maybe_unused]] auto sent = app.shell.events().emit_to("main", "capture-closed", Json());
+          });
+        }) {}
+
+  bool register_panel_host() {
+    WebWindow* host = shell_.find_window("main");
+    return host && panel_.register_host(*host);
+  }
+
+  void watch_outside_presses() {
+    if (!presses_) presses_ = std::make_unique<OutsidePresses>([this](int x, int y) { panel_.press_at(x, y); });
+  }
+
+  bool has_window(std::string_view label) override { return shell_.has_window(label); }
+
+  Result<void> focus_window(std::string_view label) override {
+    // The page of "main" is seen in the floating panel, never in its host.
+    if (label == "main") {
+      panel_.show(true);
+      return {};
+    }
+    WebWindow* window = shell_.find_window(label);
+    if (!window) return fail("window_error", "no window " + std::string(label));
+    gtk_window_present(window->window());
+    return {};
+  }
+
+  Result<void> create_window(const WindowSpec& spec) override {
+    TRY(shell_.open_window(
+        {.label = spec.label, .title = spec.title, .width = spec.width, .height = spec.height, .page = spec.page}));
+    WebWindow* window = shell_.find_window(spec.label);
+    if (!window) return fail("window_error", "the window did not open");
+    GdkGeometry minimum{.min_width = spec.min_width, .min_height = spec.min_height};
+    gtk_window_set_geometry_hints(window->window(), nullptr, &minimum, GDK_HINT_MIN_SIZE);
+    return {};
+  }
+
+  void show_panel(bool focus) override { panel_.show(focus); }
+  void drag_panel() override { panel_.begin_drag(); }
+  void fit_panel(double height) override { panel_.fit_height(height); }
+  void pin_panel(bool pinned) override { panel_.pin(pinned); }
+
+  bool accessibility_enabled() override { return native::accessibility_enabled(); }
+  bool screen_capturable() override { return native::screen_capturable(); }
+  void open_privacy_settings(bool screen) override { native::open_privacy_settings(screen); }
+
+  bool start_app_drag(std::string_view label) override {
+    auto file = program_file(g_get_prgname());
+    if (!file) return false;
+    // The page of "main" lives in the panel once there is one.
+    GtkWindow* from = label == "main" && panel_.window() ? panel_.window() : nullptr;
+    if (!from) {
+      WebWindow* window = shell_.find_window(label);
+      from = window ? window->window() : nullptr;
+    }
+    return drag_file(from, *file);
+  }
+
+  bool reveal_app() override {
+    auto file = program_file(g_get_prgname());
+    return file && reveal_file(*file);
+  }
+
+  Result<void> open_address(const std::string& address) override {
+    GError* raw = nullptr;
+    if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &raw)) return {};
+    GErrorPtr error(raw);
+    return fail("window_error", error ? error->message : "no browser");
+  }
+
+ private:
+  Shell& shell_;
+  FloatingPanel panel_;
+  std::unique_ptr<OutsidePresses> presses_;
+};
+
+ShellDesktop& the_desktop(Shell& shell) {
+  static ShellDesktop desktop(shell);
+  return desktop;
+}
+
+}  // namespace
+
+Desktop& shell_desktop(Shell& shell) { return the_desktop(shell); }
+
+bool register_panel_host(Shell& shell) { return the_desktop(shell).register_panel_host(); }
+
+void install_menu(Shell& shell, std::span<const std::uint8_t> png, void (*on_action)(int)) {
+  install_status_item(png, on_action);
+  the_desktop(shell).watch_outside_presses();
+}
+
+}  // namespace quilo::native

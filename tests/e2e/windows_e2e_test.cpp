@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// The floating panel, the preferences window and the permission state end to
+// end: the program under a virtual display with a page probe, its windows
+// read back from the X server.
+#include <gtest/gtest.h>
+// After GoogleTest: X11 defines None and Status.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <functional>
+#include <vector>
+
+#include "core/json.h"
+#include "running_program.h"
+#include "support/temp_dir.h"
+
+namespace quilo {
+namespace {
+
+struct DisplayClose {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// The program's top-level windows as the X server has them.
+class XServer {
+ public:
+  XServer() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window may vanish between requests
+    if (display_) XSelectInput(display_.get(), DefaultRootWindow(display_.get()), SubstructureNotifyMask);
+  }
+
+  // Waits until `holds()` is true, looking again whenever a top-level window
+  // is mapped, moved or resized; false when a minute passed first.
+  bool wait_until(const std::function<bool()>& holds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Display* d = display_.get();
+    for (;;) {
+      if (holds()) return true;
+      while (XPending(d)) {
+        XEvent event;
+        XNextEvent(d, &event);
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd watch{.fd = ConnectionNumber(d), .events = POLLIN};
+      ::poll(&watch, 1, int(left.count()));
+    }
+  }
+
+  // The mapped top-level window titled `title`, or 0.
+  Window mapped(const std::string& title) {
+    Display* d = display_.get();
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    std::unique_ptr<Window, int (*)(void*)> owned(children, XFree);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      if (text(children[i], "_NET_WM_NAME") == title) return children[i];
+    }
+    return 0;
+  }
+
+  int height(Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_.get(), window, &attributes);
+    return attributes.height;
+  }
+
+  // The names of the atoms in an ATOM-list property.
+  std::vector<std::string> atoms(Window window, const char* property) {
+    std::vector<std::string> names;
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Display* d = display_.get();
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) != Success || !data) {
+      return names;
+    }
+    for (unsigned long i = 0; i < n; ++i) {
+      char* name = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
+      names.emplace_back(name);
+      XFree(name);
+    }
+    XFree(data);
+    return names;
+  }
+
+  // Asks the window to close, as a window manager's close button does.
+  void close(Window window) {
+    Display* d = display_.get();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+  }
+
+ private:
+  std::string text(Window window, const char* property) {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Display* d = display_.get();
+    if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &n, &after, &data) != Success ||
+        !data) {
+      return "";
+    }
+    std::string value(reinterpret_cast<char*>(data), n);
+    XFree(data);
+    return value;
+  }
+
+  std::unique_ptr<Display, DisplayClose> display_;
+};
+
+// The program with the windows probe: reports of every window, in order.
+class ProbedWindows {
+ public:
+  ProbedWindows()
+      : program_({QUILO_PROBE, "--script", QUILO_WINDOWS_PROBE_SCRIPT},
+                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
+                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
+                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
+
+  // The next report from `window` that has `key` (equal to `value` when
+  // given); null JSON when the program went quiet first.
+  Json await(const std::string& window, const std::string& key, const Json& value = Json()) {
+    for (std::size_t i = 0;; ++i) {
+      if (i == seen_.size() && !read_one()) return Json();
+      auto& [from, report, taken] = seen_[i];
+      if (taken || from != window || !report.is_object() || !report.contains(key)) continue;
+      if (!value.is_null() && report[key] != value) continue;
+      taken = true;
+      return report;
+    }
+  }
+
+  const std::string& error_output() const { return program_.error_output(); }
+
+ private:
+  struct Seen {
+    std::string window;
+    Json report;
+    bool taken = false;
+  };
+
+  bool read_one() {
+    auto line = program_.next_line(std::chrono::seconds(60));
+    if (!line) return false;
+    auto tab = line->find('\t');
+    if (tab == std::string::npos) return true;
+    auto report = parse_json(line->substr(tab + 1));
+    seen_.push_back({line->substr(0, tab), report ? *report : Json(*line)});
+    return true;
+  }
+
+  test::TempDir home_;
+  test::RunningProgram program_;
+  std::vector<Seen> seen_;
+};
+
+class WindowsEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new ProbedWindows;
+    ASSERT_TRUE(run_->await("main", "ready", true).is_object()) << run_->error_output();
+  }
+  static void TearDownTestSuite() { delete run_; }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "program's standard error:\n" << run_->error_output();
+  }
+  static Json step(const std::string& command) { return run_->await("main", "step", command); }
+
+  // The panel's window, once it is shown.
+  static Window panel() {
+    Window found = 0;
+    x_.wait_until([&] { return (found = x_.mapped("Quilo")) != 0; });
+    return found;
+  }
+
+  static inline ProbedWindows* run_ = nullptr;
+  static inline XServer x_;
+};
+
+TEST_F(WindowsEndToEnd, ThePanelFloatsOnEveryWorkspaceOutOfTheTaskbar) {
+  Window window = panel();
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(x_.atoms(window, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_UTILITY"});
+  auto states = x_.atoms(window, "_NET_WM_STATE");
+  for (const char* state : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                            "_NET_WM_STATE_SKIP_PAGER"}) {
+    EXPECT_NE(std::ranges::find(states, state), states.end()) << state;
+  }
+}
+
+TEST_F(WindowsEndToEnd, ThePanelFollowsSizePanel) {
+  EXPECT_EQ(step("size_panel")["result"], nullptr);
+  EXPECT_EQ(step("size_panel")["result"], nullptr);
+  EXPECT_EQ(step("size_panel")["result"], nullptr);
+  std::string refused = step("panel_pin").value("error", "");
+  EXPECT_NE(refused.find("pinned"), std::string::npos) << "the bridge's argument error: " << refused;
+  Window window = panel();
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(x_.wait_until([&] { return x_.height(window) == 300; })) << x_.height(window);
+}
+
+TEST_F(WindowsEndToEnd, PreferencesOpenOnTheirTabThenSwitchTabs) {
+  EXPECT_EQ(step("open_preferences")["result"], nullptr);
+  EXPECT_EQ(step("open_preferences")["result"], nullptr);
+  EXPECT_TRUE(run_->await("preferences", "loaded", "?preferences=favorite").is_object());
+  Json tab = run_->await("main", "event", "preference-tab");
+  EXPECT_EQ(tab["payload"], "general");
+  EXPECT_TRUE(x_.wait_until([] { return x_.mapped("Quilo 设置") != 0; }));
+}
+
+TEST_F(WindowsEndToEnd, PermissionsAndRelease) {
+  Json permissions = step("permissions")["result"];
+  EXPECT_EQ(permissions["screen"], true) << "the virtual display can be read";
+  EXPECT_EQ(permissions["captureBinding"], "Alt+Shift+S");
+  EXPECT_EQ(permissions["clipboardBinding"], "Alt+Shift+V");
+  EXPECT_EQ(step("release_info")["result"]["version"], "1.0.43");
+  EXPECT_EQ(step("check_update")["error"], "update_feed_unconfigured");
+  EXPECT_EQ(step("start_app_drag")["error"], "drag_unavailable") << "no button is held";
+}
+
+// Last: it closes the panel.
+TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMain) {
+  Window window = panel();
+  ASSERT_NE(window, 0u);
+  x_.close(window);
+  EXPECT_TRUE(run_->await("main", "event", "capture-closed").is_object());
+}
+
+}  // namespace
+}  // namespace quilo

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Run by quilo-probe in every window for windows_e2e_test: reports every
+// event the page receives and, in the panel, calls the window commands
+// through the real bridge, one JSON line per observation.
+(() => {
+  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
+  // The page sizes the panel to its content whenever it lays out; here the
+  // test alone decides the height, so the page's own size calls stop here.
+  const bridge = window.webkit.messageHandlers.quilo;
+  const send = bridge.postMessage.bind(bridge);
+  bridge.postMessage = (message) => (message?.command === "size_panel" ? Promise.resolve(null) : send(message));
+  const call = (command, args) =>
+    send({ command, args }).then(
+      (result) => ({ result }),
+      (reason) => ({ error: String(reason?.message ?? reason) }),
+    );
+
+  let pageEntry;
+  Object.defineProperty(window, "__quiloEvent", {
+    configurable: true,
+    get: () => (name, payload) => {
+      report({ event: name, payload });
+      pageEntry?.(name, payload);
+    },
+    set: (entry) => {
+      pageEntry = entry;
+    },
+  });
+
+  window.addEventListener("load", async () => {
+    report({ loaded: location.search });
+    if (new URLSearchParams(location.search).has("preferences")) return;
+    const steps = [
+      ["permissions", {}],
+      ["release_info", {}],
+      ["check_update", {}],
+      ["size_panel", { height: 10000 }],
+      ["size_panel", { height: 300 }],
+      // Under half a point: the panel stays 300 high.
+      ["size_panel", { height: 300.3 }],
+      ["panel_pin", { pinned: "yes" }],
+      ["open_preferences", { tab: "library" }],
+      ["open_preferences", { tab: "xyz" }],
+      ["start_app_drag", {}],
+    ];
+    for (const [command, args] of steps) report({ step: command, args, ...(await call(command, args)) });
+    report({ ready: true });
+  });
+})();
