@@ -8,6 +8,7 @@
 // Apertium never has to ask for anything, so a window appears only when a
 // translation is still running after a second, to let a long one be cancelled.
 #include <gio/gio.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,17 @@ std::string read_all(int fd) {
   }
 }
 
+// A closed pipe (Apertium ending before it read the text, or the main
+// program gone) must be a failed write, not the end of this process. A
+// handler rather than SIG_IGN: handlers do not outlive exec, so Apertium's
+// own processes keep the usual behaviour.
+void survive_closed_pipes() {
+  struct sigaction action{};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t wrote = write(fd, data, size);
@@ -69,9 +81,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
 // when Apertium cannot even list them.
 std::optional<std::string> installed_modes(const char* apertium) {
   GError* raw = nullptr;
-  GObjectHandle<GSubprocess> lister(g_subprocess_new(
-      GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE), &raw, apertium, "-l",
-      nullptr));
+  GObjectHandle<GSubprocess> lister(
+      g_subprocess_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_SILENCE), &raw,
+                       apertium, "-l", nullptr));
   ErrorHandle error(raw);
   if (!lister) return std::nullopt;
   char* listed = nullptr;
@@ -148,6 +160,7 @@ class Translation {
 }  // namespace
 
 int main() {
+  survive_closed_pipes();
   auto request = decode_request(read_all(STDIN_FILENO));
   if (!request) return failed;
 

@@ -15,9 +15,8 @@ std::optional<TranslationRequest> decode_request(std::string_view json) {
   for (auto member : {text, source, target}) {
     if (member == object.end() || !member->is_string()) return std::nullopt;
   }
-  return TranslationRequest{.text = text->get<std::string>(),
-                            .source = source->get<std::string>(),
-                            .target = target->get<std::string>()};
+  return TranslationRequest{
+      .text = text->get<std::string>(), .source = source->get<std::string>(), .target = target->get<std::string>()};
 }
 
 }  // namespace quilo::companion

@@ -7,13 +7,14 @@
 
 #include "core/utf8.h"
 #include "core/white_space.h"
+#include "personal/trim.h"
 
 namespace quilo {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kProtocols = {
-    "openai-responses", "openai-chat-completions", "anthropic-messages", "gemini-generate-content"};
+constexpr std::array<std::string_view, 4> kProtocols = {"openai-responses", "openai-chat-completions",
+                                                        "anthropic-messages", "gemini-generate-content"};
 
 std::string instruction(std::string_view source, std::string_view target) {
   return "Translate from " + std::string(source) + " to " + std::string(target) +
@@ -28,11 +29,6 @@ bool is_untouched_default(const Profile& profile) {
 
 bool has_control_character(std::string_view text) {
   return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
-
-std::string without_trailing_slashes(std::string_view text) {
-  while (text.ends_with('/')) text.remove_suffix(1);
-  return std::string(text);
 }
 
 // Reading answers: a member that is missing or of another type is absent,
@@ -103,10 +99,13 @@ Extracted from_gemini(const Json& body) {
 
 }  // namespace
 
-bool is_known_protocol(std::string_view protocol) { return std::ranges::find(kProtocols, protocol) != kProtocols.end(); }
+bool is_known_protocol(std::string_view protocol) {
+  return std::ranges::find(kProtocols, protocol) != kProtocols.end();
+}
 
 Result<HttpRequest> provider_request(const Profile& profile, std::string_view key, std::string_view source,
-                                     std::string_view target, std::string_view text, std::chrono::milliseconds timeout) {
+                                     std::string_view target, std::string_view text,
+                                     std::chrono::milliseconds timeout) {
   std::string instructions = instruction(source, target);
   if (!is_valid_utf8(key) || has_control_character(key)) return fail("invalid_key");
 
@@ -123,8 +122,8 @@ Result<HttpRequest> provider_request(const Profile& profile, std::string_view ke
   } else if (profile.protocol == "openai-chat-completions") {
     request.headers.push_back({"Authorization", "Bearer " + std::string(key)});
     body = {{"model", profile.model},
-            {"messages", Json::array({{{"role", "system"}, {"content", instructions}},
-                                      {{"role", "user"}, {"content", text}}})}};
+            {"messages",
+             Json::array({{{"role", "system"}, {"content", instructions}}, {{"role", "user"}, {"content", text}}})}};
   } else if (profile.protocol == "anthropic-messages") {
     request.headers.push_back({"x-api-key", std::string(key)});
     request.headers.push_back({"anthropic-version", "2023-06-01"});
@@ -133,7 +132,8 @@ Result<HttpRequest> provider_request(const Profile& profile, std::string_view ke
             {"system", instructions},
             {"messages", Json::array({{{"role", "user"}, {"content", text}}})}};
   } else if (profile.protocol == "gemini-generate-content") {
-    request.url = without_trailing_slashes(profile.endpoint) + "/models/" + profile.model + ":generateContent";
+    request.url =
+        std::string(without_trailing_slashes(profile.endpoint)) + "/models/" + profile.model + ":generateContent";
     request.headers.push_back({"x-goog-api-key", std::string(key)});
     body = {{"systemInstruction", {{"parts", Json::array({{{"text", instructions}}})}}},
             {"contents", Json::array({{{"role", "user"}, {"parts", Json::array({{{"text", text}}})}}})}};

@@ -42,9 +42,9 @@ Result<void> SecretServiceStore::store(std::string_view service, std::string_vie
   // The store keeps text; a key from the page always is UTF-8 text.
   std::string secret_text(secret);
   GError* raw = nullptr;
-  gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                               secret_text.c_str(), nullptr, &raw, "service", service_text.c_str(),
-                                               "account", kAccount, nullptr);
+  gboolean stored =
+      secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret_text.c_str(), nullptr,
+                                 &raw, "service", service_text.c_str(), "account", kAccount, nullptr);
   ErrorHandle error(raw);
   if (!stored || error) return fail(keychain_error(error, "store"));
   return {};
@@ -66,8 +66,8 @@ Result<std::string> SecretServiceStore::read(std::string_view service) {
 Result<void> SecretServiceStore::remove(std::string_view service) {
   std::string service_text(service);
   GError* raw = nullptr;
-  gboolean removed = secret_password_clear_sync(key_schema(), nullptr, &raw, "service", service_text.c_str(),
-                                                "account", kAccount, nullptr);
+  gboolean removed = secret_password_clear_sync(key_schema(), nullptr, &raw, "service", service_text.c_str(), "account",
+                                                kAccount, nullptr);
   ErrorHandle error(raw);
   if (error) return fail(keychain_error(error, "remove"));
   if (!removed) return fail("keychain_error", "no such item");

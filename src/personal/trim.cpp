@@ -40,4 +40,9 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
+std::string_view without_trailing_slashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace quilo

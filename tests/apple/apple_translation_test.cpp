@@ -49,10 +49,10 @@ TEST_F(AppleTranslationTest, MapsEveryWayTheCompanionEnds) {
       {"printf Hola", "Hola"},
       {"cat", R"({"source":"en","target":"es","text":"Hello"})"},  // the request, keys sorted
       {"exit 0", ""},                                              // nothing printed is an empty translation
-      {"printf '  Hola\\n'", "  Hola\n"},                           // not trimmed
-      {"echo 'a warning' >&2; printf Hola", "Hola"},                // standard error is not part of it
-      {"printf %s \"$PATH\"", search_path_},                        // the companion looks where we looked
-      {"printf '\\377'", fail("apple_failed")},                     // not UTF-8
+      {"printf '  Hola\\n'", "  Hola\n"},                          // not trimmed
+      {"echo 'a warning' >&2; printf Hola", "Hola"},               // standard error is not part of it
+      {"printf %s \"$PATH\"", search_path_},                       // the companion looks where we looked
+      {"printf '\\377'", fail("apple_failed")},                    // not UTF-8
       {"printf Hola; exit 1", fail("apple_failed")},
       {"exit 2", fail("apple_failed")},
       {"exit 3", fail("cancelled")},

@@ -27,9 +27,9 @@ TEST(CompanionRequest, DecodesTheThreeStringsByName) {
   EXPECT_EQ(request->text, "Hi");
   EXPECT_EQ(request->source, "en");
   EXPECT_EQ(request->target, "es");
-  for (std::string_view bad : {"", "not json", "[]", R"({"source":"en","target":"es"})",
-                               R"({"source":"en","target":"es","text":5})", R"({"source":null,"target":"es","text":""})",
-                               "{\"source\":\"en\",\"target\":\"es\",\"text\":\"\xff\"}"}) {
+  for (std::string_view bad :
+       {"", "not json", "[]", R"({"source":"en","target":"es"})", R"({"source":"en","target":"es","text":5})",
+        R"({"source":null,"target":"es","text":""})", "{\"source\":\"en\",\"target\":\"es\",\"text\":\"\xff\"}"}) {
     EXPECT_FALSE(decode_request(bad)) << bad;
   }
 }
@@ -44,9 +44,10 @@ TEST(ApertiumModes, ChoosesThePlainModeOfThePair) {
     std::optional<std::string> mode;
   };
   const Case cases[] = {
-      {"en", "es", "eng-spa"}, {"es", "en", "spa-eng"}, {"fr", "es", "fr-es"},     {"es", "fr", "es-fr"},
-      {"es", "pt", "es-pt"},   {"pt", "es", "pt-es"},   {"it", "es", "ita-spa"},   {"es", "it", "spa-ita"},
-      {"en", "ja", {}},        {"en", "en", {}},        {"zh-Hans", "en", {}},     {"es", "eng", {}},
+      {"en", "es", "eng-spa"}, {"es", "en", "spa-eng"}, {"fr", "es", "fr-es"},
+      {"es", "fr", "es-fr"},   {"es", "pt", "es-pt"},   {"pt", "es", "pt-es"},
+      {"it", "es", "ita-spa"}, {"es", "it", "spa-ita"}, {"en", "ja", {}},
+      {"en", "en", {}},        {"zh-Hans", "en", {}},   {"es", "eng", {}},
       {"EN", "es", {}},        {"fr", "pt", {}},        {"", "", {}},
   };
   for (const Case& c : cases) {
@@ -111,6 +112,10 @@ TEST(Companion, ReportsASystemWithoutTranslationAndFailedTranslations) {
   EXPECT_EQ(outcome(run_companion(request, cannot_list.search_path())), (Outcome{1, ""}));
   StandInApertium fails(R"(if [ "$1" = -l ]; then echo "  eng-spa"; else echo "Error" >&2; exit 1; fi)");
   EXPECT_EQ(outcome(run_companion(request, fails.search_path())), (Outcome{2, ""}));
+  // More text than a pipe holds, to an Apertium that never reads it: a
+  // failed write, not a companion killed by SIGPIPE.
+  const std::string long_request = R"({"source":"en","target":"es","text":")" + std::string(1 << 20, 'a') + R"("})";
+  EXPECT_EQ(outcome(run_companion(long_request, fails.search_path())), (Outcome{2, ""}));
 }
 
 // Under a display (scripts and CTest run this case under Xvfb), a

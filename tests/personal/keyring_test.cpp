@@ -72,7 +72,10 @@ class KeyringCommandsTest : public ::testing::Test {
     return std::get<Json>(answer.value);
   }
   Json profile() const {
-    return {{"id", kId}, {"name", "Claude"}, {"endpoint", provider_.endpoint()}, {"protocol", "anthropic-messages"},
+    return {{"id", kId},
+            {"name", "Claude"},
+            {"endpoint", provider_.endpoint()},
+            {"protocol", "anthropic-messages"},
             {"model", "claude"}};
   }
   std::string service() const { return "local.quilo.provider:" + std::string(kId) + ":" + provider_.endpoint(); }

@@ -31,8 +31,8 @@ Json profile_json(std::string_view id, std::string_view name, std::string_view e
   return {{"id", id}, {"name", name}, {"endpoint", endpoint}, {"protocol", protocol}, {"model", model}};
 }
 
-const Json kDefault = profile_json("personal", "使用自己的 API", "https://api.openai.com/v1/responses",
-                                   "openai-responses", "gpt-6-luna");
+const Json kDefault =
+    profile_json("personal", "使用自己的 API", "https://api.openai.com/v1/responses", "openai-responses", "gpt-6-luna");
 
 // The commands on a real settings store. No case here reaches the secret
 // store; those that do run against the real one in personal_keyring_test.
@@ -154,7 +154,8 @@ TEST_F(PersonalCommandsTest, ServiceChoicesAcceptStoredProfilesAndAvailableServi
   ServiceChoices without_apple(*store_, missing_companion);
   EXPECT_FALSE(without_apple.apple_available());
   EXPECT_EQ(without_apple.validate_service("apple").error().code, "apple_unavailable");
-  for (const char* service : {"official", "personal", kId}) EXPECT_TRUE(without_apple.validate_service(service)) << service;
+  for (const char* service : {"official", "personal", kId})
+    EXPECT_TRUE(without_apple.validate_service(service)) << service;
   for (const char* service : {kOtherId, "personal:", "Official", ""}) {
     EXPECT_EQ(without_apple.validate_service(service).error().code, "unknown_profile") << service;
   }

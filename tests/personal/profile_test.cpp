@@ -16,8 +16,9 @@ std::string custom_id() { return std::string("personal:") + kUuid; }
 TEST(ProfileKey, NamesTheSettingOfEveryValidId) {
   EXPECT_EQ(profile_key("personal"), "personal_profile");
   EXPECT_EQ(profile_key(custom_id()), custom_id());
-  for (std::string_view bad : {"", "Personal", "personal:", "personal:abc", "personal_profile", "official",
-                               "personal:0f8fad5b-d9cb-469f-a165-70867728950e ", "personal0f8fad5b-d9cb-469f-a165-70867728950e"}) {
+  for (std::string_view bad :
+       {"", "Personal", "personal:", "personal:abc", "personal_profile", "official",
+        "personal:0f8fad5b-d9cb-469f-a165-70867728950e ", "personal0f8fad5b-d9cb-469f-a165-70867728950e"}) {
     auto key = profile_key(bad);
     ASSERT_FALSE(key) << bad;
     EXPECT_EQ(key.error().code, "unknown_profile") << bad;
@@ -30,8 +31,7 @@ TEST(CredentialService, DependsOnIdAndEndpoint) {
   profile.endpoint = "https://proxy.example/v1/responses";
   EXPECT_EQ(credential_service(profile), "local.quilo.personal:https://proxy.example/v1/responses");
   profile.id = custom_id();
-  EXPECT_EQ(credential_service(profile),
-            "local.quilo.provider:" + custom_id() + ":https://proxy.example/v1/responses");
+  EXPECT_EQ(credential_service(profile), "local.quilo.provider:" + custom_id() + ":https://proxy.example/v1/responses");
   // A custom profile on the default endpoint still has a key of its own.
   profile.endpoint = std::string(kDefaultEndpoint);
   EXPECT_EQ(credential_service(profile), "local.quilo.provider:" + custom_id() + ":" + std::string(kDefaultEndpoint));
@@ -57,7 +57,11 @@ TEST(TrimWhiteSpace, RemovesUnicodeSpaceAtBothEndsOnly) {
 }
 
 Profile profile(std::string protocol, std::string endpoint, std::string model = "model-1", std::string name = "Mine") {
-  return {.id = custom_id(), .name = std::move(name), .endpoint = std::move(endpoint), .protocol = std::move(protocol), .model = std::move(model)};
+  return {.id = custom_id(),
+          .name = std::move(name),
+          .endpoint = std::move(endpoint),
+          .protocol = std::move(protocol),
+          .model = std::move(model)};
 }
 
 TEST(ValidateProfile, NormalisesWhatItAccepts) {
@@ -73,21 +77,23 @@ TEST(ValidateProfile, NormalisesWhatItAccepts) {
     return s;
   }();
   const Case cases[] = {
-      {"trimmed fields", profile("openai-responses", "  https://api.example/v1/responses\n", " gpt \t", "\u3000 Mine "), false,
-       profile("openai-responses", "https://api.example/v1/responses", "gpt", "Mine")},
-      {"80 characters of 3 bytes each", profile("anthropic-messages", "https://a.example/v1/messages", "m", name80), false,
-       profile("anthropic-messages", "https://a.example/v1/messages", "m", name80)},
+      {"trimmed fields", profile("openai-responses", "  https://api.example/v1/responses\n", " gpt \t", "\u3000 Mine "),
+       false, profile("openai-responses", "https://api.example/v1/responses", "gpt", "Mine")},
+      {"80 characters of 3 bytes each", profile("anthropic-messages", "https://a.example/v1/messages", "m", name80),
+       false, profile("anthropic-messages", "https://a.example/v1/messages", "m", name80)},
       {"200-byte model", profile("anthropic-messages", "https://a.example/v1/messages", std::string(200, 'm')), false,
        profile("anthropic-messages", "https://a.example/v1/messages", std::string(200, 'm'))},
       {"base URL with a trailing slash", profile("openai-chat-completions", "https://api.deepseek.example/v1/"), true,
        profile("openai-chat-completions", "https://api.deepseek.example/v1/chat/completions")},
-      {"base URL that is already the full address", profile("openai-chat-completions", "https://h.example/chat/completions//"), true,
+      {"base URL that is already the full address",
+       profile("openai-chat-completions", "https://h.example/chat/completions//"), true,
        profile("openai-chat-completions", "https://h.example/chat/completions")},
       {"full address without the flag", profile("openai-chat-completions", "https://h.example/v4/"), false,
        profile("openai-chat-completions", "https://h.example/v4/")},
       {"flag ignored for other protocols", profile("openai-responses", "https://h.example/v1/"), true,
        profile("openai-responses", "https://h.example/v1/")},
-      {"Gemini model prefix", profile("gemini-generate-content", "https://g.example/v1beta", "models/gemini-2.5-flash_x"), false,
+      {"Gemini model prefix",
+       profile("gemini-generate-content", "https://g.example/v1beta", "models/gemini-2.5-flash_x"), false,
        profile("gemini-generate-content", "https://g.example/v1beta", "gemini-2.5-flash_x")},
       {"host and port", profile("openai-responses", "https://127.0.0.1:8443/v1/responses"), false,
        profile("openai-responses", "https://127.0.0.1:8443/v1/responses")},
@@ -135,13 +141,20 @@ TEST(ValidateProfile, RejectsInTheDocumentedOrder) {
       {"not a URL", profile("anthropic-messages", "api.example/v1/messages"), "invalid_endpoint"},
       {"space inside", profile("anthropic-messages", "https://api.example/v1/ messages"), "invalid_endpoint"},
       {"line break inside", profile("anthropic-messages", "https://api.example/v1\r\nX-Evil: 1"), "invalid_endpoint"},
-      {"2049 bytes", profile("anthropic-messages", "https://api.example/" + std::string(2029, 'a')), "invalid_endpoint"},
-      {"base URL that turns into http", profile("openai-chat-completions", "http://h.example/v1/"), "invalid_endpoint", true},
-      {"bad endpoint before bad Gemini model", profile("gemini-generate-content", "http://g", "a b"), "invalid_endpoint"},
-      {"Gemini prefix alone", profile("gemini-generate-content", "https://g.example/v1beta", "models/"), "invalid_input"},
-      {"Gemini model with a space", profile("gemini-generate-content", "https://g.example/v1beta", "gemini pro"), "invalid_input"},
-      {"Gemini model with a slash", profile("gemini-generate-content", "https://g.example/v1beta", "a/../b"), "invalid_input"},
-      {"Gemini model with a colon", profile("gemini-generate-content", "https://g.example/v1beta", "m:stream"), "invalid_input"},
+      {"2049 bytes", profile("anthropic-messages", "https://api.example/" + std::string(2029, 'a')),
+       "invalid_endpoint"},
+      {"base URL that turns into http", profile("openai-chat-completions", "http://h.example/v1/"), "invalid_endpoint",
+       true},
+      {"bad endpoint before bad Gemini model", profile("gemini-generate-content", "http://g", "a b"),
+       "invalid_endpoint"},
+      {"Gemini prefix alone", profile("gemini-generate-content", "https://g.example/v1beta", "models/"),
+       "invalid_input"},
+      {"Gemini model with a space", profile("gemini-generate-content", "https://g.example/v1beta", "gemini pro"),
+       "invalid_input"},
+      {"Gemini model with a slash", profile("gemini-generate-content", "https://g.example/v1beta", "a/../b"),
+       "invalid_input"},
+      {"Gemini model with a colon", profile("gemini-generate-content", "https://g.example/v1beta", "m:stream"),
+       "invalid_input"},
   };
   for (const Case& c : cases) {
     auto validated = validate_profile(c.in, c.base_url);

@@ -28,7 +28,8 @@ struct Exchange {
     return std::move(CurlHttpClient::with_extra_ca({&ca, 1}).value());
   }
   Profile profile(std::string id = "personal:0f8fad5b-d9cb-469f-a165-70867728950e", std::string model = "model-1") {
-    return {.id = std::move(id), .name = "n", .endpoint = provider.endpoint(), .protocol = "", .model = std::move(model)};
+    return {
+        .id = std::move(id), .name = "n", .endpoint = provider.endpoint(), .protocol = "", .model = std::move(model)};
   }
   Result<std::string> translate(const Profile& profile, std::string_view text = "Hello", std::string key = "test-key",
                                 std::chrono::milliseconds timeout = 40s, std::stop_token stop = {}) {
@@ -132,8 +133,8 @@ TEST(ProviderRequest, MapsStatusesAndTransportFailures) {
   };
   const std::string finished = FakeProvider::finished_body("anthropic-messages", "Hola");
   const Case cases[] = {
-      {{201, finished}, "provider_error"}, {{204, ""}, "provider_error"},    {{302, finished}, "provider_error"},
-      {{400, finished}, "provider_error"}, {{401, finished}, "invalid_key"},  {{403, finished}, "invalid_key"},
+      {{201, finished}, "provider_error"}, {{204, ""}, "provider_error"},       {{302, finished}, "provider_error"},
+      {{400, finished}, "provider_error"}, {{401, finished}, "invalid_key"},    {{403, finished}, "invalid_key"},
       {{429, finished}, "rate_limited"},   {{500, finished}, "provider_error"}, {{200, "<html>"}, "provider_error"},
   };
   Exchange exchange("anthropic-messages");

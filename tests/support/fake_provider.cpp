@@ -46,9 +46,8 @@ FakeProvider::~FakeProvider() {
 }
 
 Result<void> FakeProvider::start() {
-  server_.route("POST", ".*", [this](const httplib::Request& request, httplib::Response& response) {
-    handle(request, response);
-  });
+  server_.route("POST", ".*",
+                [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
   return server_.start();
 }
 
@@ -79,16 +78,18 @@ std::string FakeProvider::translation_of(std::string_view text) { return "译文
 std::string FakeProvider::finished_body(std::string_view protocol, std::string_view text) {
   Json body;
   if (protocol == "openai-responses") {
-    body = {{"status", "completed"},
-            {"output", Json::array({{{"type", "message"},
-                                     {"content", Json::array({{{"type", "output_text"}, {"text", text}}})}}})}};
+    body = {
+        {"status", "completed"},
+        {"output",
+         Json::array({{{"type", "message"}, {"content", Json::array({{{"type", "output_text"}, {"text", text}}})}}})}};
   } else if (protocol == "openai-chat-completions") {
-    body = {{"choices", Json::array({{{"finish_reason", "stop"}, {"message", {{"role", "assistant"}, {"content", text}}}}})}};
+    body = {{"choices",
+             Json::array({{{"finish_reason", "stop"}, {"message", {{"role", "assistant"}, {"content", text}}}}})}};
   } else if (protocol == "anthropic-messages") {
     body = {{"stop_reason", "end_turn"}, {"content", Json::array({{{"type", "text"}, {"text", text}}})}};
   } else {
-    body = {{"candidates", Json::array({{{"finishReason", "STOP"},
-                                         {"content", {{"parts", Json::array({{{"text", text}}})}}}}})}};
+    body = {{"candidates",
+             Json::array({{{"finishReason", "STOP"}, {"content", {{"parts", Json::array({{{"text", text}}})}}}}})}};
   }
   return dump_json(body);
 }

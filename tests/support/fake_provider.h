@@ -24,7 +24,7 @@ class FakeProvider {
  public:
   struct Answer {
     int status = 200;
-    std::string body;                   // sent as application/json
+    std::string body;                    // sent as application/json
     std::chrono::milliseconds delay{0};  // before answering; cut short when the provider stops
   };
   struct Received {
@@ -65,10 +65,10 @@ class FakeProvider {
   std::string protocol_;
   std::mutex mutex_;
   std::condition_variable stopping_changed_;
-  bool stopping_ = false;              // guarded by mutex_
-  std::string key_ = "test-key";       // guarded by mutex_
-  std::deque<Answer> scripted_;        // guarded by mutex_
-  std::vector<Received> received_;     // guarded by mutex_
+  bool stopping_ = false;           // guarded by mutex_
+  std::string key_ = "test-key";    // guarded by mutex_
+  std::deque<Answer> scripted_;     // guarded by mutex_
+  std::vector<Received> received_;  // guarded by mutex_
   // Last, so it stops (joining its handlers) before anything they use goes.
   HttpsServer server_;
 };
