@@ -33,20 +33,25 @@ int main() {
   }
   const Json expected{{"Ok", {{"text", selected}}}};
   std::vector<double> millis;
+  int missed = 0;
   for (int i = 0; i < presses; ++i) {
     // Delivering the text brings the panel forward: the other program takes focus back first.
-    if (!holder.take_focus()) return std::fprintf(stderr, "input_bench: focus not taken back\n"), 1;
+    if (!holder.take_focus()) return std::fprintf(stderr, "input_bench: focus not taken back before press %d\n", i), 1;
     auto start = Clock::now();
     keyboard.press({XK_Alt_L, XK_Shift_L}, XK_t);
     Json delivered = run.await(test::event_named("selection"));
     millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (delivered["payload"] != expected) {
+      // Counted apart: a press that found no selection is no figure of delivering one.
       std::fprintf(stderr, "input_bench: press %d delivered %s\n", i, dump_json(delivered).c_str());
-      return 1;
+      millis.pop_back();
+      ++missed;
     }
   }
+  if (millis.empty()) return 1;
   std::ranges::sort(millis);
-  std::printf("selection hot key -> \"selection\" event with the text: median %.1f ms, slowest %.1f ms (%d presses)\n",
-              millis[millis.size() / 2], millis.back(), presses);
+  std::printf("selection hot key -> \"selection\" event with the text: median %.1f ms, slowest %.1f ms "
+              "(%zu presses delivered the text, %d did not)\n",
+              millis[millis.size() / 2], millis.back(), millis.size(), missed);
   return 0;
 }

@@ -14,6 +14,7 @@ namespace quilo::native {
 namespace {
 
 constexpr int request_timeout_ms = 250;
+constexpr int registry_timeout_ms = 2000;
 // How many elements of the focused window are looked at to find the one with
 // keyboard focus, which AT-SPI names through a state rather than directly.
 constexpr std::size_t focus_search_limit = 512;
@@ -137,7 +138,11 @@ GObjectPtr<AtspiAccessible> application_of(int process) {
   for (auto& application : AtspiElement::child_elements(desktop.get())) {
     Request request;
     guint owner = atspi_accessible_get_process_id(application.get(), request.out());
-    if (!request.failed() && static_cast<int>(owner) == process) return std::move(application);
+    if (request.failed() || static_cast<int>(owner) != process) continue;
+    // Focus and selection change between two presses; states and children
+    // kept from an earlier read would name the old ones.
+    atspi_accessible_clear_cache(application.get());
+    return std::move(application);
   }
   return nullptr;
 }
@@ -184,12 +189,14 @@ std::optional<int> window_process(Display* display, Window window) {
 
 bool AtspiSelection::reachable() {
   if (atspi_init() > 1) return false;
-  atspi_set_timeout(request_timeout_ms, request_timeout_ms);
+  // The registry answers for the bus itself: a slow answer from it is a busy
+  // machine, not a missing permission, so it gets longer than the programs.
+  atspi_set_timeout(registry_timeout_ms, registry_timeout_ms);
   GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
-  if (!desktop) return false;
   Request request;
-  atspi_accessible_get_child_count(desktop.get(), request.out());
-  return !request.failed();
+  if (desktop) atspi_accessible_get_child_count(desktop.get(), request.out());
+  atspi_set_timeout(request_timeout_ms, request_timeout_ms);
+  return desktop && !request.failed();
 }
 
 std::optional<int> AtspiSelection::frontmost_process() {

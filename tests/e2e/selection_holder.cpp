@@ -6,6 +6,7 @@
 //   SIGUSR2  prints "clipboard\t" and the clipboard's text
 // and prints "ready" once it is shown and active.
 #include <glib-unix.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -26,7 +27,11 @@ void say(const std::string& line) {
 }
 
 void take_focus(Holder& holder) {
-  gtk_window_present(GTK_WINDOW(holder.window));
+  // With no window manager the focus goes to whoever asks last by the server's
+  // clock; the time of our own last input would lose to the program's panel.
+  GdkWindow* shown = gtk_widget_get_window(holder.window);
+  guint32 now = shown ? gdk_x11_get_server_time(shown) : GDK_CURRENT_TIME;
+  gtk_window_present_with_time(GTK_WINDOW(holder.window), now);
   gtk_widget_grab_focus(holder.entry);
   gtk_editable_select_region(GTK_EDITABLE(holder.entry), 0, -1);
   if (gtk_window_is_active(GTK_WINDOW(holder.window))) {
