@@ -39,6 +39,8 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
 
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window(), config.title.c_str());
+  // The label as the window's role: the shortcut recorder finds its window by it.
+  gtk_window_set_role(window(), config.label.c_str());
   gtk_window_set_default_size(window(), config.width, config.height);
   gtk_container_add(GTK_CONTAINER(window_.get()), view);
   gtk_widget_show(view);
