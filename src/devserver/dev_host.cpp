@@ -74,6 +74,29 @@ struct DevHost::Server {
     response.set_content(answer.body, answer.content_type);
   }
 
+  // Stands in for the desktop, which the host does not have: a test delivers
+  // the event a native part would send (a selection, a hot key) to "main",
+  // "preferences" or, with window=all, every window.
+  void emit_event(const httplib::Request& request, httplib::Response& response) {
+    std::string authorization = request.get_header_value("Authorization");
+    if (!authorization.starts_with("Bearer ") || !same_secret(authorization.substr(7), token)) {
+      return answer_error(response, 401, "unauthorized");
+    }
+    auto payload = parse_json(request.body.empty() ? std::string_view("null") : std::string_view(request.body));
+    if (!payload) return answer_error(response, 400, "invalid_json");
+    std::string window = request.has_param("window") ? request.get_param_value("window") : "main";
+    std::string name = request.matches[1].str();
+    if (window == "all") {
+      events.emit_all(name, *payload);
+    } else if (window == "main" || window == "preferences") {
+      events.emit_to(window, name, *payload);
+    } else {
+      return answer_error(response, 400, "unknown window");
+    }
+    response.status = 200;
+    response.set_content("null", "application/json");
+  }
+
   void stream_events(const httplib::Request& request, httplib::Response& response) {
     if (!same_secret(request.get_param_value("token"), token)) return answer_error(response, 401, "unauthorized");
     std::string window = request.has_param("window") ? request.get_param_value("window") : "main";
@@ -116,6 +139,7 @@ DevHost::DevHost(Dispatcher& dispatcher, MainQueue& main_queue, EventStreams& ev
     return httplib::Server::HandlerResponse::Handled;
   });
   s.http.Post(R"(/invoke/([^/]*))", [&s](const auto& request, auto& response) { s.invoke(request, response); });
+  s.http.Post(R"(/emit/([^/]+))", [&s](const auto& request, auto& response) { s.emit_event(request, response); });
   s.http.Get("/events", [&s](const auto& request, auto& response) { s.stream_events(request, response); });
   s.http.Get(".*", [&s](const auto& request, auto& response) { s.serve_asset(request, response); });
 }

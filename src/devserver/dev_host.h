@@ -3,6 +3,8 @@
 // end-to-end tests in a real browser and for work on the page.
 //   POST /invoke/<command>   Bearer token; X-Quilo-Window: main|preferences
 //   GET  /events?window=...&token=...   server-sent events for that window
+//   POST /emit/<event>?window=main|preferences|all   Bearer token; body the
+//        JSON payload: sends the event a native part would send
 //   GET  anything else       the page's embedded files
 // Requests addressed to another host or coming from a foreign origin are
 // refused, so a web page elsewhere cannot drive the program.

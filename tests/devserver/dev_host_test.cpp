@@ -135,8 +135,10 @@ TEST_F(DevHostTest, EventsReachOnlyTheirWindow) {
   preferences_open.get_future().wait();
 
   ASSERT_EQ(invoke("settings_changed", "{}")->status, 200);
-  // Announce to every window so the preferences stream ends too.
-  ASSERT_TRUE(events_.emit_all("favorites-changed", Json()));
+  // A native event sent from outside, to every window, so the preferences stream ends too.
+  EXPECT_EQ(client_.Post("/emit/favorites-changed?window=all", {{"Authorization", "Bearer wrong"}}, "", "")->status, 401);
+  ASSERT_EQ(client_.Post("/emit/favorites-changed?window=all", {{"Authorization", "Bearer secret-token"}}, "", "")->status,
+            200);
 
   std::string main_frames = main_stream.get();
   std::string preferences_frames = preferences_stream.get();
