@@ -85,6 +85,15 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
      * Whether the program serves a command yet. Asked with an argument list
      * that is not an object, so a served command refuses it before it runs.
      */
+    /** Sends an event as a native part of the program would ("selection", "capture-shortcut", …). */
+    emit: async (event, payload, window = "main") => {
+      const response = await fetch(`${origin}emit/${event}?window=${window}`, {
+        method: "POST",
+        headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+        body: JSON.stringify(payload ?? null),
+      });
+      assert.equal(response.status, 200, `emitting ${event} answered ${response.status}`);
+    },
     serves: async (command) => {
       const response = await fetch(`${origin}invoke/${command}`, {
         method: "POST",

@@ -409,7 +409,25 @@ test("the dictionary card for an English word, with more senses behind 更多释
   await screenshot(page, "panel-dictionary-light", calls);
 });
 
-// Selections arrive from the desktop's hot key; the development host has no desktop to read one from.
-test("a delivered selection cancels a loading run and translates the new text once detected", {
-  skip: 'waits for a way to deliver a "selection" event to quilo-devserver',
+// Selections arrive from the desktop's hot key; the development host delivers the same event.
+test("a delivered selection cancels a loading run and translates the new text once detected", async (t) => {
+  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, devserver, ["translate", "cancel", "detect_language"]))) return;
+  // The first submission answers slowly, so its run is still loading when the selection comes.
+  gateway.script({ method: "POST", path: "/translations", status: 202, body: { state: "queued" }, delayMs: 3000 });
+  const { page, calls } = await openPanel();
+  await input(page).fill("Good morning, how are you today?");
+  await input(page).press("Enter");
+  await cardIn(page, "official", "loading").waitFor();
+  const first = translateCalls(calls)[0].args.id;
+
+  await devserver.emit("selection", { Ok: { text: "The weather is lovely this afternoon." } }, "all");
+  await eventually(() => input(page).inputValue(), "The weather is lovely this afternoon.", "the selection fills the input");
+  await cardIn(page, "official", "completed").waitFor();
+  assert.equal(await output(page, "official").innerText(), "zh-Hans:The weather is lovely this afternoon.");
+  assert.ok(calls.some((call) => call.command === "cancel" && call.args.id === first), "the loading run was cancelled");
+  // The new text was translated once, after its language was known.
+  const later = translateCalls(calls).slice(1);
+  assert.equal(later.length, 1);
+  assert.equal(later[0].args.source, "en");
 });
