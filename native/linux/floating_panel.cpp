@@ -114,6 +114,9 @@ void FloatingPanel::show(bool focus) {
   GtkWindow* panel = window();
   if (focus) {
     GdkWindow* own = gtk_widget_get_window(panel_.get());
+    // Asking the server's time waits for a PropertyNotify on our window: without
+    // that event in its mask the wait never ends.
+    if (own) gdk_window_set_events(own, static_cast<GdkEventMask>(gdk_window_get_events(own) | GDK_PROPERTY_CHANGE_MASK));
     guint32 now = own ? gdk_x11_get_server_time(own) : GDK_CURRENT_TIME;
     gtk_window_set_focus_on_map(panel, TRUE);
     gtk_window_present_with_time(panel, now);

@@ -256,6 +256,22 @@ TEST(AppStartUp, TheProgramShowsItsWindow) {
   EXPECT_TRUE(std::filesystem::exists(home.data_folder() / "settings.sqlite"));
 }
 
+// The program's own lines on standard error. Libraries loaded with the toolkit
+// (the accessibility bridge of GTK and of WebKit's web process) may add their
+// own warnings when no accessibility bus answers; those are not ours.
+std::string own_error_lines(const std::string& output) {
+  std::string own;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    if (line.find("dbind-WARNING") == std::string::npos) own += line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return own;
+}
+
 TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
   PrivateHome home;
   std::filesystem::create_directories(home.data_folder());
@@ -272,7 +288,7 @@ TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
 
   RunningProgram program({QUILO_PROGRAM}, home.environment());
   EXPECT_EQ(program.wait_exit(), 1);
-  EXPECT_EQ(program.error_output(), "Quilo 启动失败: unsupported settings version\n");
+  EXPECT_EQ(own_error_lines(program.error_output()), "Quilo 启动失败: unsupported settings version\n");
   EXPECT_EQ(read_file(file), before);
 }
 
@@ -282,7 +298,7 @@ TEST(AppStartUp, WithoutADisplayStartUpFailsWithOneLine) {
   environment.push_back("DISPLAY=");
   RunningProgram program({QUILO_PROGRAM}, environment);
   EXPECT_EQ(program.wait_exit(), 1);
-  EXPECT_EQ(program.error_output(), "Quilo 启动失败: cannot open the display\n");
+  EXPECT_EQ(own_error_lines(program.error_output()), "Quilo 启动失败: cannot open the display\n");
 }
 
 }  // namespace
