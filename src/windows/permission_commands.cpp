@@ -6,10 +6,11 @@ namespace quilo {
 namespace {
 
 // The stored shortcut, or its default when there is none or it cannot be
-// read: the permission state never fails.
+// read: the permission state never fails. A stored empty text is a cleared
+// shortcut and is reported as such.
 std::string stored_binding(Store& store, std::string_view key, std::string_view fallback) {
   auto stored = store.read(key);
-  return stored && *stored && !(*stored)->empty() ? **stored : std::string(fallback);
+  return stored && *stored ? **stored : std::string(fallback);
 }
 
 }  // namespace

@@ -142,6 +142,9 @@ TEST_F(WindowCommands, PermissionsOnAFreshSystem) {
   EXPECT_EQ(state["captureShortcut"], true);
   EXPECT_EQ(state["accessibility"], true);
   EXPECT_EQ(state["screen"], true);
+
+  ASSERT_TRUE(store_->write("clipboard_shortcut", ""));  // cleared by the user
+  EXPECT_EQ(std::get<Json>(call("permissions").value)["clipboardBinding"], "");
 }
 
 TEST_F(WindowCommands, PrivacyDragAndReveal) {
