@@ -258,14 +258,15 @@ TEST(AppStartUp, TheProgramShowsItsWindow) {
 
 // The program's own lines on standard error. Libraries loaded with the toolkit
 // (the accessibility bridge of GTK and of WebKit's web process) may add their
-// own warnings when no accessibility bus answers; those are not ours.
+// own warnings (and the blank line GLib ends them with) when no accessibility
+// bus answers; those are not ours, and the program never writes a blank line.
 std::string own_error_lines(const std::string& output) {
   std::string own;
   std::size_t start = 0;
   while (start < output.size()) {
     std::size_t end = output.find('\n', start);
     std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-    if (line.find("dbind-WARNING") == std::string::npos) own += line;
+    if (line != "\n" && line.find("dbind-WARNING") == std::string::npos) own += line;
     if (end == std::string::npos) break;
     start = end + 1;
   }
