@@ -7,21 +7,16 @@
 
 #include "core/task_loop.h"
 #include "main/runtime.h"
+#include "main/silent_shell.h"
 
 namespace {
 
 using namespace quilo;
 
-struct NullShell final : EventSink, ThemeTarget {
-  Result<void> emit_to(std::string_view, std::string_view, const Json&) override { return {}; }
-  Result<void> emit_all(std::string_view, const Json&) override { return {}; }
-  void apply_theme(Theme) override {}
-};
-
 void run_command(benchmark::State& state, std::string_view command, std::string body) {
   auto dir = std::filesystem::temp_directory_path() / ("quilo-bench-" + std::to_string(getpid()));
   TaskLoop main_queue;
-  NullShell shell;
+  SilentShell shell;
   auto runtime = Runtime::start({.data_dir = dir}, {shell, main_queue, shell});
   if (!runtime) {
     state.SkipWithError(runtime.error().message.c_str());

@@ -17,16 +17,11 @@
 #include "core/task_loop.h"
 #include "latency.h"
 #include "main/runtime.h"
+#include "main/silent_shell.h"
 
 namespace {
 
 using namespace quilo;
-
-struct NullShell final : EventSink, ThemeTarget {
-  Result<void> emit_to(std::string_view, std::string_view, const Json&) override { return {}; }
-  Result<void> emit_all(std::string_view, const Json&) override { return {}; }
-  void apply_theme(Theme) override {}
-};
 
 // Common and rare words, all in both WordNet 3.0 (`wn`) and 3.1 (ours).
 constexpr std::array<const char*, 16> kWords = {"run",   "hello",   "mouse",     "good",  "tomato",   "light",
@@ -52,7 +47,7 @@ int main(int argc, char** argv) {
   const std::string wn = argc > 2 ? argv[2] : "wn";
   auto data_dir = std::filesystem::temp_directory_path() / ("quilo-speech-bench-" + std::to_string(getpid()));
   TaskLoop main_queue;
-  NullShell shell;
+  SilentShell shell;
   auto runtime = Runtime::start({.data_dir = data_dir, .resources_dir = argv[1]}, {shell, main_queue, shell});
   if (!runtime) {
     std::fprintf(stderr, "speech_bench: %s\n", runtime.error().message.c_str());

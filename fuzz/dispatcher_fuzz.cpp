@@ -10,16 +10,11 @@
 
 #include "core/task_loop.h"
 #include "main/runtime.h"
+#include "main/silent_shell.h"
 
 namespace {
 
 using namespace quilo;
-
-struct NullShell final : EventSink, ThemeTarget {
-  Result<void> emit_to(std::string_view, std::string_view, const Json&) override { return {}; }
-  Result<void> emit_all(std::string_view, const Json&) override { return {}; }
-  void apply_theme(Theme) override {}
-};
 
 bool fits(ArgType type, const Json& value) {
   switch (type) {
@@ -61,7 +56,7 @@ Result<Reply> probe(const CommandSpec& spec, const CommandCall& call) {
 struct Harness {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quilo-fuzz-" + std::to_string(getpid()));
   TaskLoop main_queue;
-  NullShell shell;
+  SilentShell shell;
   std::unique_ptr<Runtime> runtime;
 
   Harness() {
