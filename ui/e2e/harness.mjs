@@ -81,10 +81,6 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
       assert.equal(answer.status, 200, `${command} answered ${answer.status} ${answer.error}`);
       return answer.value;
     },
-    /**
-     * Whether the program serves a command yet. Asked with an argument list
-     * that is not an object, so a served command refuses it before it runs.
-     */
     /** Sends an event as a native part of the program would ("selection", "capture-shortcut", …). */
     emit: async (event, payload, window = "main") => {
       const response = await fetch(`${origin}emit/${event}?window=${window}`, {
@@ -94,6 +90,10 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
       });
       assert.equal(response.status, 200, `emitting ${event} answered ${response.status}`);
     },
+    /**
+     * Whether the program serves a command yet. Asked with an argument list
+     * that is not an object, so a served command refuses it before it runs.
+     */
     serves: async (command) => {
       const response = await fetch(`${origin}invoke/${command}`, {
         method: "POST",
@@ -108,6 +108,18 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
       await exited;
     },
   };
+}
+
+/**
+ * Resolves once `check` resolves true, asking again every 50 ms; rejects with
+ * `what` after `timeoutMs`. For state the program reaches in its own time.
+ */
+export async function eventually(what, check, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }
 
 /** Debian's Chromium, headless; each test opens a context of its own in it. */

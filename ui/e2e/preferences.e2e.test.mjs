@@ -4,7 +4,7 @@
 // and shows a refused token beside the fallback record.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { launchBrowser, makeWorkDir, newContext, removeWorkDir, screenshot, startDevserver } from "./harness.mjs";
+import { eventually, launchBrowser, makeWorkDir, newContext, removeWorkDir, screenshot, startDevserver } from "./harness.mjs";
 
 const DEFAULTS = {
   shortcut: "Alt+Shift+KeyT",
@@ -109,10 +109,11 @@ test("the interface options change through the program", async () => {
   await appearance.selectOption("dark");
   const remember = page.getByRole("switch", { name: "保存翻译记录" });
   await remember.click();
-  await page.waitForSelector('[role="switch"][aria-checked="true"]');
-  const options = await devserver.invoke("ui_options");
-  assert.equal(options.appearance, "dark");
-  assert.equal(options.remember, true);
+  // The two writes travel on their own requests; either may land last.
+  await eventually("both options stored", async () => {
+    const options = await devserver.invoke("ui_options");
+    return options.appearance === "dark" && options.remember === true;
+  });
   await devserver.invoke("set_ui_option", { name: "appearance", value: "system" });
   await page.close();
 });
