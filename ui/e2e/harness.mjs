@@ -111,15 +111,16 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
 }
 
 /**
- * Resolves once `check` resolves true, asking again every 50 ms; rejects with
- * `what` after `timeoutMs`. For state the program reaches in its own time.
+ * Resolves once `read()` gives `expected` (compared as JSON), reading again
+ * every 50 ms for about five seconds; then fails with `message`. For state the
+ * page or the program reaches in its own time.
  */
-export async function eventually(what, check, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+export async function eventually(read, expected, message) {
+  for (let tries = 0; tries < 100; tries++) {
+    if (JSON.stringify(await read()) === JSON.stringify(expected)) return;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+  assert.deepEqual(await read(), expected, message);
 }
 
 /** Debian's Chromium, headless; each test opens a context of its own in it. */

@@ -9,6 +9,7 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
+  eventually,
   launchBrowser,
   makeWorkDir,
   newContext,
@@ -91,14 +92,6 @@ async function useServices(services) {
 /** The language tags a picker's list offers, in order ("" is the automatic entry). */
 async function tagsIn(list) {
   return list.getByRole("option").evaluateAll((options) => options.map((option) => option.dataset.tag));
-}
-
-async function eventually(read, expected, message) {
-  for (let tries = 0; tries < 100; tries++) {
-    if (JSON.stringify(await read()) === JSON.stringify(expected)) return;
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  assert.deepEqual(await read(), expected, message);
 }
 
 test("draws at once from the fallbacks, then reads preferences and options", async () => {

@@ -110,10 +110,11 @@ test("the interface options change through the program", async () => {
   const remember = page.getByRole("switch", { name: "保存翻译记录" });
   await remember.click();
   // The two writes travel on their own requests; either may land last.
-  await eventually("both options stored", async () => {
+  const stored = async () => {
     const options = await devserver.invoke("ui_options");
-    return options.appearance === "dark" && options.remember === true;
-  });
+    return [options.appearance, options.remember];
+  };
+  await eventually(stored, ["dark", true], "both options stored");
   await devserver.invoke("set_ui_option", { name: "appearance", value: "system" });
   await page.close();
 });
