@@ -22,7 +22,7 @@ export function quotaWarning(quota: Quota | null, officialRun: Run | undefined):
 }
 
 /** A reset time as milliseconds since the epoch: ISO text, or a number of seconds or milliseconds. */
-function resetTime(resetsAt: unknown): number | null {
+export function resetTime(resetsAt: unknown): number | null {
   if (typeof resetsAt === "number" && Number.isFinite(resetsAt)) {
     // A count of seconds stays far below 10^12 for the next thirty thousand years.
     return resetsAt < 1e12 ? resetsAt * 1000 : resetsAt;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { activeServices, channelFor, FALLBACK_OPTIONS, serviceName } from "./services";
+import { activeServices, channelFor, FALLBACK_OPTIONS, serviceName, switchService } from "./services";
 
 const profileId = "personal:0f7c1b9e-3c4d-4e5f-8a9b-0c1d2e3f4a5b";
 
@@ -35,4 +35,17 @@ it.each([
 ])("%s is called %s", (service, name) => {
   const profiles = [{ id: profileId, name: "DeepSeek", endpoint: "https://api.example/v1", protocol: "openai-chat-completions", model: "m" }];
   expect(serviceName(service, profiles)).toBe(name);
+});
+
+describe("switchService", () => {
+  const mine = "personal:0d5f6f1e-8f47-4d0b-9d0c-1f1f4bcb7d10";
+  it.each([
+    ["on joins at the end", ["official", "apple"], mine, true, ["official", "apple", mine]],
+    ["on into an empty list", [], "apple", true, ["apple"]],
+    ["off leaves the others in order", ["apple", mine, "official"], mine, false, ["apple", "official"]],
+    ["off when it was not on changes nothing", ["official"], "apple", false, ["official"]],
+    ["on when it was already on does not double it", ["official", "apple"], "official", true, ["apple", "official"]],
+  ] as const)("%s", (_, services, service, on, expected) => {
+    expect(switchService(services, service, on)).toEqual(expected);
+  });
 });

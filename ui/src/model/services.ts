@@ -64,3 +64,12 @@ export function serviceNote(service: ServiceId): string {
       return "使用本机钥匙串中的 API Key 直连所选服务。";
   }
 }
+
+/**
+ * The active list after a service's switch: switched on, it joins at the end
+ * (the panel shows its card last); switched off, it leaves.
+ */
+export function switchService(services: readonly ServiceId[], service: ServiceId, on: boolean): ServiceId[] {
+  const others = services.filter((active) => active !== service);
+  return on ? [...others, service] : others;
+}
