@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { changePreferences, FALLBACK_PREFERENCES } from "./preferences";
+import { changePreferences, FALLBACK_PREFERENCES, preferencesSaveMessage } from "./preferences";
 
 describe("changePreferences", () => {
   // The fallback has first zh-Hans and second ja.
@@ -19,5 +19,16 @@ describe("changePreferences", () => {
 
   it("keeps the rest of the change", () => {
     expect(changePreferences(FALLBACK_PREFERENCES, { lastManualTarget: "fr" }).lastManualTarget).toBe("fr");
+  });
+});
+
+describe("preferencesSaveMessage", () => {
+  it.each([
+    ["shortcut_conflict", "快捷键被占用，请更换组合"],
+    ["invalid_shortcut", "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。"],
+    ["distinct_languages", "保存失败，请检查快捷键或语言设置"],
+    ["storage_error", "保存失败，请检查快捷键或语言设置"],
+  ])("%s: %s", (code, message) => {
+    expect(preferencesSaveMessage(code)).toBe(message);
   });
 });

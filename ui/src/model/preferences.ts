@@ -35,3 +35,10 @@ export function changePreferences(current: Preferences, change: Partial<Preferen
     ? { ...next, secondLanguage: current.firstLanguage }
     : { ...next, firstLanguage: current.secondLanguage };
 }
+
+/** What the preferences window says when the program refused to store the record. */
+export function preferencesSaveMessage(code: string): string {
+  if (code === "shortcut_conflict") return "快捷键被占用，请更换组合";
+  if (code === "invalid_shortcut") return "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。";
+  return "保存失败，请检查快捷键或语言设置";
+}

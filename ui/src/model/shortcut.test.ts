@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { parseShortcut, shortcutSymbols, shortcutWords } from "./shortcut";
+import {
+  canonicalShortcut,
+  isReservedShortcut,
+  normalizeShortcut,
+  parseShortcut,
+  sameShortcut,
+  shortcutFieldSymbols,
+  shortcutSymbols,
+  shortcutTooltip,
+  shortcutWords,
+} from "./shortcut";
 
 describe("shortcut forms", () => {
   it.each([
@@ -26,4 +36,53 @@ describe("shortcut forms", () => {
       expect(parseShortcut(value)).toBeNull();
     },
   );
+});
+
+describe("shortcut field forms", () => {
+  it.each([
+    // value, normalised, canonical, symbols
+    ["Alt+Shift+KeyT", "Option+Shift+T", "Option+Shift+T", "⌥⇧T"],
+    ["shift + alt + t", "Shift+Option+T", "Option+Shift+T", "⇧⌥T"],
+    ["Cmd+Ctrl+Digit1", "Command+Control+1", "Control+Command+1", "⌘⌃1"],
+    ["Meta+Space", "Command+Space", "Command+Space", "⌘␣"],
+    ["Control+Tab", "Control+Tab", "Control+Tab", "⌃⇥"],
+    ["Option+Shift+", "Option+Shift+", "Option+Shift+", "⌥⇧"],
+    ["Alt+Enter", "Option+ENTER", "Option+ENTER", "⌥ENTER"],
+    // "KEY" and "DIGIT" go only before a single letter or digit.
+    ["Alt+KeyTT", "Option+KEYTT", "Option+KEYTT", "⌥KEYTT"],
+    ["Alt+Digit12", "Option+DIGIT12", "Option+DIGIT12", "⌥DIGIT12"],
+    ["", "", "", ""],
+  ])("%j: %j, compared as %j, shown as %j", (value, normalised, canonical, symbols) => {
+    expect(normalizeShortcut(value)).toBe(normalised);
+    expect(canonicalShortcut(value)).toBe(canonical);
+    expect(shortcutFieldSymbols(value)).toBe(symbols);
+  });
+
+  it("writes the tooltip with spaced plus signs", () => {
+    expect(shortcutTooltip("alt+shift+keyt")).toBe("Option + Shift + T");
+  });
+
+  it.each([
+    ["Alt+Shift+KeyT", "Shift+Option+T", true],
+    ["Alt+Shift+V", "option+shift+v", true],
+    ["Alt+Shift+V", "Alt+Shift+S", false],
+    ["Alt+V", "Alt+Shift+V", false],
+    ["", "", false],
+    ["Alt+Shift+V", "", false],
+  ])("%j and %j are the same: %s", (a, b, same) => {
+    expect(sameShortcut(a, b)).toBe(same);
+  });
+
+  it.each([
+    ["Command+Q", true],
+    ["Meta+KeyQ", true],
+    ["Cmd+Shift+Z", true],
+    ["Ctrl+Shift+Z", true],
+    ["Control+C", true],
+    ["Command+Shift+Q", false],
+    ["Option+Q", false],
+    ["Control+Option+Z", false],
+  ])("%j is reserved: %s", (value, reserved) => {
+    expect(isReservedShortcut(value)).toBe(reserved);
+  });
 });

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Shortcut strings ("Alt+Shift+KeyT", "Option+Shift+T", "alt + shift + t")
-// and the two ways the interface writes them: the recorder's words and the
-// key-cap symbols.
+// and the ways the interface writes them: the recorder's words, the key-cap
+// symbols, and the shortcut fields' forms, which also cover the partial
+// strokes ("Option+Shift+") a recorder shows while keys are held.
 
 export type Modifier = "Control" | "Option" | "Shift" | "Command";
 
@@ -63,4 +64,67 @@ export function shortcutWords(shortcut: Shortcut): string {
 export function shortcutSymbols(shortcut: Shortcut): string {
   const key = shortcut.key === "Tab" ? "⇥" : shortcut.key;
   return shortcut.modifiers.map((modifier) => SYMBOLS[modifier]).join("") + key;
+}
+
+/** A token in the fields' spelling: modifiers and Space/Tab named, "KeyT" and "Digit1" shortened, the rest upper-case. */
+function normalizeToken(token: string): string {
+  const upper = token.trim().toUpperCase();
+  const modifier = MODIFIER_TOKENS[upper];
+  if (modifier !== undefined) return modifier;
+  if (upper === "SPACE") return "Space";
+  if (upper === "TAB") return "Tab";
+  if (/^KEY[A-Z]$/.test(upper)) return upper.slice(3);
+  if (/^DIGIT[0-9]$/.test(upper)) return upper.slice(5);
+  return upper;
+}
+
+/** "alt + shift + keyt" → "Option+Shift+T": every token respelled, order and empty tokens kept. */
+export function normalizeShortcut(value: string): string {
+  return value.split("+").map(normalizeToken).join("+");
+}
+
+/** The form two shortcuts are compared in: the modifiers present in the fixed order, then the last token. */
+export function canonicalShortcut(value: string): string {
+  const tokens = normalizeShortcut(value).split("+");
+  const key = tokens.pop() ?? "";
+  const present = new Set(tokens);
+  return [...MODIFIER_ORDER.filter((modifier) => present.has(modifier)), key].join("+");
+}
+
+/** Whether two shortcut strings name the same combination; an empty one names none. */
+export function sameShortcut(a: string, b: string): boolean {
+  return a.trim() !== "" && b.trim() !== "" && canonicalShortcut(a) === canonicalShortcut(b);
+}
+
+const FIELD_SYMBOLS: Readonly<Record<string, string>> = { ...SYMBOLS, Tab: "⇥", Space: "␣" };
+
+/** What a shortcut field shows: "⌥⇧T", or "⌥⇧" for a stroke still waiting for its key. */
+export function shortcutFieldSymbols(value: string): string {
+  if (value === "") return "";
+  return normalizeShortcut(value)
+    .split("+")
+    .map((token) => FIELD_SYMBOLS[token] ?? token)
+    .join("");
+}
+
+/** A shortcut field's tooltip: "Option + Shift + T". */
+export function shortcutTooltip(value: string): string {
+  return normalizeShortcut(value).split("+").join(" + ");
+}
+
+/** Combinations the recorder refuses: the system's own quit, copy, save and undo keys. */
+export const RESERVED_SHORTCUTS: readonly string[] = [
+  "Command+Q",
+  "Command+C",
+  "Command+S",
+  "Command+Z",
+  "Shift+Command+Z",
+  "Control+C",
+  "Control+S",
+  "Control+Z",
+  "Control+Shift+Z",
+];
+
+export function isReservedShortcut(value: string): boolean {
+  return RESERVED_SHORTCUTS.some((reserved) => sameShortcut(reserved, value));
 }
