@@ -53,3 +53,6 @@ export function insideApplication(): boolean {
 export function currentWindow(): WindowKind {
   return windowKind;
 }
+
+/** Moves this window with the held pointer; only the application's windows move, elsewhere it does nothing. */
+export { beginWindowDrag as dragWindow } from "./webkit";

@@ -12,7 +12,7 @@ type MessageHandler = { postMessage(message: unknown): Promise<unknown> };
 
 declare global {
   interface Window {
-    webkit?: { messageHandlers?: { quilo?: MessageHandler } };
+    webkit?: { messageHandlers?: { quilo?: MessageHandler; quiloWindow?: { postMessage(message: unknown): unknown } } };
     __quiloEvent?: (name: string, payload: unknown) => void;
   }
 }
@@ -20,6 +20,15 @@ declare global {
 /** The handler when the page runs in the application's web view, else undefined. */
 export function applicationHandler(): MessageHandler | undefined {
   return window.webkit?.messageHandlers?.quilo;
+}
+
+/**
+ * Asks the application to move this window with the pointer, from the press
+ * that is still held. Not a command: the window's own shell answers it, and
+ * nothing comes back.
+ */
+export function beginWindowDrag(): void {
+  window.webkit?.messageHandlers?.quiloWindow?.postMessage("drag");
 }
 
 const INVOKE_ADDRESS = "quilo://app/invoke/";

@@ -83,6 +83,11 @@ describe("ending a recording", () => {
     expect(step.state).toMatchObject({ recording: false, busy: false, pending: "", complete: false });
   });
 
+  it("a field that is not recording keeps its save running", () => {
+    const busy = after(down("Option+Shift+K")).state;
+    expect(endRecording(busy, "Alt+Shift+V")).toEqual({ state: busy });
+  });
+
   it("a save the program refused marks the field", () => {
     const busy = after(down("Option+Shift+K")).state;
     const step = finishSave(busy, false);

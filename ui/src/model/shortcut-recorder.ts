@@ -72,7 +72,9 @@ export function receiveStroke(state: RecorderState, stroke: Stroke, others: read
  * saved (the field stays busy until `finishSave`); anything else is dropped.
  */
 export function endRecording(state: RecorderState, value: string): RecorderStep {
-  const keep = state.recording && state.complete && !state.invalid && !sameShortcut(state.pending, value);
+  // A field that was not recording (disabled while saving, say) has nothing to end.
+  if (!state.recording) return { state };
+  const keep = state.complete && !state.invalid && !sameShortcut(state.pending, value);
   if (keep) return { state: { ...state, recording: false, busy: true }, save: state.pending };
   return { state: { ...state, recording: false, pending: "", complete: false } };
 }

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: MIT
+// The preferences window's store: which page is open and the trail behind
+// it, the release and update state, permissions and shortcut bindings, the
+// account, the feedback form and the page's status line. The preferences
+// record and the interface options live in their own stores; this one saves
+// them the way the window does.
+
+import { signal } from "@preact/signals";
+import { insideApplication, invoke, listen } from "../bridge";
+import { changePreferences, preferencesSaveMessage, type Preferences } from "../model/preferences";
+import { back, canGoBack, firstPage, pageFromName, visit, type PageId } from "../model/preferences-pages";
+import {
+  checkFailureMessage,
+  checksInApp,
+  FALLBACK_RELEASE,
+  installFailureMessage,
+  installOutcome,
+  readNotice,
+  UPDATE_MESSAGES,
+  type ReleaseInfo,
+  type UpdateNotice,
+} from "../model/updates";
+import { followPreferences, preferencesState } from "./preferences";
+import { followUiOptions, setUiOption, uiOptions } from "./ui-options";
+
+export type Permissions = Readonly<{
+  accessibility: boolean;
+  screen: boolean;
+  captureShortcut: boolean;
+  captureBinding: string;
+  clipboardShortcut: boolean;
+  clipboardBinding: string;
+}>;
+
+/** The answer of `get_account`; the window reads "avatarSeed" (signed in) and "localTest". */
+export type Account = Readonly<Record<string, unknown>>;
+
+export type WindowState = Readonly<{
+  trail: readonly PageId[];
+  release: ReleaseInfo;
+  notice: UpdateNotice | null;
+  installing: boolean;
+  permissions: Permissions;
+  account: Account | null;
+  captureFolder: string;
+  feedbackOpen: boolean;
+  /** "提交反馈" was pressed while signed out: the form opens once an account appears. */
+  feedbackWaiting: boolean;
+  status: string;
+}>;
+
+export const FALLBACK_PERMISSIONS: Permissions = {
+  accessibility: false,
+  screen: false,
+  captureShortcut: true,
+  captureBinding: "Alt+Shift+S",
+  clipboardShortcut: false,
+  clipboardBinding: "Alt+Shift+V",
+};
+
+export const preferencesWindow = signal<WindowState>({
+  trail: [firstPage(location.search)],
+  release: FALLBACK_RELEASE,
+  notice: null,
+  installing: false,
+  permissions: FALLBACK_PERMISSIONS,
+  account: null,
+  captureFolder: "",
+  feedbackOpen: false,
+  feedbackWaiting: false,
+  status: "",
+});
+
+const MESSAGES = {
+  optionFailed: "保存失败，请重试",
+  folderReadFailed: "无法读取截图保存设置。",
+  folderUpdateFailed: "截图保存设置更新失败，请重试。",
+  feedbackSent: "反馈已收到，谢谢。",
+  feedbackFailed: "反馈未发送，请检查网络连接后重试。",
+} as const;
+
+/** Feedback refusals that mean "sign in first". */
+const SIGN_IN_CODES = new Set(["login_required", "session_expired", "account_changed", "unauthorized"]);
+
+const ignore = () => {};
+
+function state(): WindowState {
+  return preferencesWindow.value;
+}
+
+function update(change: Partial<WindowState>): void {
+  preferencesWindow.value = { ...state(), ...change };
+  followFeedback();
+}
+
+export function currentPage(s: WindowState): PageId {
+  return s.trail.at(-1)!;
+}
+
+export function signedIn(account: Account | null): boolean {
+  return typeof account?.avatarSeed === "string" && account.avatarSeed !== "";
+}
+
+/** The feedback form follows the account: it waits for a sign-in, and a sign-out closes it. */
+function followFeedback(): void {
+  const s = state();
+  if (s.feedbackWaiting && signedIn(s.account) && currentPage(s) === "account") {
+    preferencesWindow.value = { ...s, trail: visit(s.trail, "about"), feedbackWaiting: false, feedbackOpen: true, status: "" };
+  } else if (s.feedbackOpen && !signedIn(s.account)) {
+    preferencesWindow.value = { ...s, feedbackOpen: false };
+  }
+}
+
+export function setStatus(status: string): void {
+  update({ status });
+}
+
+/** Opens a page; the status line starts empty on every page. */
+export function openPage(page: PageId): void {
+  const trail = visit(state().trail, page);
+  if (trail !== state().trail) update({ trail, status: "" });
+}
+
+export function goBack(): void {
+  if (canGoBack(state().trail)) update({ trail: back(state().trail), status: "" });
+}
+
+export async function readAccount(): Promise<void> {
+  const account = await invoke<Account | null>("get_account").catch(() => undefined);
+  // A failed refresh keeps the account shown.
+  if (account !== undefined) update({ account: typeof account === "object" ? account : null });
+}
+
+export async function readPermissions(): Promise<void> {
+  const answer = await invoke<Partial<Permissions>>("permissions").catch(() => null);
+  if (answer !== null) update({ permissions: { ...FALLBACK_PERMISSIONS, ...answer } });
+}
+
+/** After every quota read of the account page: the account may have changed under it. */
+export async function afterQuotaRead(): Promise<void> {
+  await readAccount();
+  await invoke("settings_changed").catch(ignore);
+}
+
+/**
+ * Merges a change into the preferences (keeping the two languages apart) and
+ * stores the record; true once stored. A refusal is shown on the status line.
+ */
+export async function savePreferences(change: Partial<Preferences>): Promise<boolean> {
+  const preferences = changePreferences(preferencesState.value.preferences, change);
+  try {
+    await invoke("save_preferences", preferences);
+  } catch (code) {
+    setStatus(preferencesSaveMessage(String(code)));
+    return false;
+  }
+  preferencesState.value = { preferences, loaded: true, error: null };
+  await invoke("settings_changed").catch(ignore);
+  setStatus("");
+  return true;
+}
+
+/** Stores one interface option; "remember" carries the owner it was shown for. True once stored. */
+export async function saveOption(name: string, value: unknown): Promise<boolean> {
+  const owner = uiOptions.value?.owner;
+  const expectedOwner = name === "remember" && typeof owner === "string" ? owner : undefined;
+  try {
+    await setUiOption(name, value, expectedOwner);
+    return true;
+  } catch {
+    setStatus(MESSAGES.optionFailed);
+    return false;
+  }
+}
+
+/** The capture or clipboard shortcut; true once bound and stored. */
+export async function saveBinding(which: "capture" | "clipboard", value: string): Promise<boolean> {
+  try {
+    await invoke(which === "capture" ? "set_capture_shortcut" : "set_clipboard_shortcut", { value });
+  } catch {
+    return false;
+  }
+  const permissions =
+    which === "capture"
+      ? { ...state().permissions, captureBinding: value, captureShortcut: value !== "" }
+      : { ...state().permissions, clipboardBinding: value, clipboardShortcut: value !== "" };
+  update({ permissions });
+  return true;
+}
+
+/** Tells the program a shortcut field records (or stopped); a failure only costs the program's help with keys. */
+export function setShortcutRecording(active: boolean): void {
+  invoke("set_shortcut_recording", { active }).catch(ignore);
+}
+
+export async function readCaptureFolder(): Promise<void> {
+  try {
+    update({ captureFolder: await invoke<string>("capture_save_location") });
+  } catch {
+    setStatus(MESSAGES.folderReadFailed);
+  }
+}
+
+export async function chooseCaptureFolder(): Promise<void> {
+  try {
+    update({ captureFolder: await invoke<string>("update_capture_save_location") });
+  } catch {
+    setStatus(MESSAGES.folderUpdateFailed);
+  }
+}
+
+export async function openPrivacySettings(screen: boolean): Promise<void> {
+  await invoke("privacy_settings", { screen });
+}
+
+export async function openProjectSite(): Promise<void> {
+  await invoke("open_project_site").catch(() => setStatus(UPDATE_MESSAGES.siteFailed));
+}
+
+let latestCheck = 0;
+
+/** Looks for a newer release; a check the user started reports how it went, a background one stays quiet. */
+export async function checkForUpdate(byUser: boolean): Promise<void> {
+  const check = ++latestCheck;
+  if (byUser) setStatus(UPDATE_MESSAGES.checking);
+  try {
+    const notice = readNotice(await invoke("check_update"));
+    if (check !== latestCheck) return;
+    update({ notice });
+    if (byUser) setStatus(notice === null ? UPDATE_MESSAGES.current : "");
+  } catch (code) {
+    if (check === latestCheck && byUser) setStatus(checkFailureMessage(String(code)));
+  }
+}
+
+export async function installUpdate(): Promise<void> {
+  update({ installing: true });
+  try {
+    const { status, dropNotice } = installOutcome(await invoke("install_update"));
+    update(dropNotice ? { notice: null, status } : { status });
+  } catch (code) {
+    setStatus(installFailureMessage(String(code)));
+  } finally {
+    update({ installing: false });
+  }
+}
+
+async function readRelease(): Promise<void> {
+  const answer = await invoke<Partial<ReleaseInfo>>("release_info").catch(() => null);
+  if (answer !== null) update({ release: { ...FALLBACK_RELEASE, ...answer } });
+}
+
+/** "提交反馈": the form, or first the sign-in on the account page. */
+export function askForFeedback(): void {
+  if (signedIn(state().account)) {
+    update({ feedbackOpen: true });
+    return;
+  }
+  update({ feedbackWaiting: true, feedbackOpen: false, account: null });
+  openPage("account");
+}
+
+export function closeFeedback(): void {
+  update({ feedbackOpen: false });
+}
+
+/** Sends the message; true when it arrived (the form then empties). */
+export async function submitFeedback(message: string): Promise<boolean> {
+  try {
+    await invoke("submit_feedback", { message: message.trim() });
+  } catch (code) {
+    if (SIGN_IN_CODES.has(String(code))) {
+      update({ account: null });
+      askForFeedback();
+    } else {
+      setStatus(MESSAGES.feedbackFailed);
+    }
+    return false;
+  }
+  update({ feedbackOpen: false, status: MESSAGES.feedbackSent });
+  return true;
+}
+
+/**
+ * Starts the window's life: the stores it reads, the program's events, and
+ * the refreshes on focus. Returns the teardown.
+ */
+export function mountPreferencesWindow(): () => void {
+  const stops = [followPreferences(), followUiOptions()];
+  const inAppUpdates = () => checksInApp(state().release.updateMode);
+  readRelease().then(() => {
+    if (inAppUpdates()) checkForUpdate(false);
+  });
+  readPermissions();
+  readAccount();
+  if (insideApplication()) {
+    stops.push(
+      listen("preference-tab", (tab) => openPage(pageFromName(tab))),
+      listen("account-changed", () => void readAccount()),
+    );
+  }
+  const onFocus = () => {
+    readPermissions();
+    readAccount();
+    if (inAppUpdates()) checkForUpdate(false);
+  };
+  window.addEventListener("focus", onFocus);
+  return () => {
+    for (const stop of stops) stop();
+    window.removeEventListener("focus", onFocus);
+  };
+}

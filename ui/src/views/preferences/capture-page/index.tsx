@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// "截图": the capture shortcut, the save folder, and the text recogniser.
+
+import { useEffect, useState } from "preact/hooks";
+import { SettingRow } from "../../../components/setting-row";
+import { chooseCaptureFolder, readCaptureFolder } from "../../../stores/preferences-window";
+import { CaptureShortcut } from "../general-page";
+import { PageButton } from "../page-button";
+import { PageSection } from "../page-section";
+import styles from "./capture-page.module.css";
+
+type Props = { folder: string; selection: string; clipboard: string; capture: string };
+
+export function CapturePage({ folder, selection, clipboard, capture }: Props) {
+  const [busy, setBusy] = useState(false);
+  useEffect(() => {
+    readCaptureFolder();
+  }, []);
+  const choose = async () => {
+    setBusy(true);
+    await chooseCaptureFolder();
+    setBusy(false);
+  };
+  return (
+    <>
+      <PageSection heading="选区与编辑">
+        <SettingRow label="开始截图" description="框选后可标注、复制、保存或贴图">
+          <CaptureShortcut
+            selection={selection}
+            clipboard={clipboard}
+            capture={capture}
+            id="shortcut-capture-page"
+            label="开始截图快捷键"
+          />
+        </SettingRow>
+        <SettingRow label="截图保存位置" description={folder || undefined} testId="capture-folder">
+          <PageButton disabled={folder === "" || busy} onClick={choose}>
+            选择文件夹…
+          </PageButton>
+        </SettingRow>
+      </PageSection>
+      <PageSection heading="取出文字">
+        <SettingRow label="识别引擎" description="本机离线运行">
+          <span class={styles.value}>Apple Vision · 本机</span>
+        </SettingRow>
+      </PageSection>
+    </>
+  );
+}
