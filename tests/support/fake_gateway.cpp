@@ -57,11 +57,15 @@ void FakeGateway::handle(const httplib::Request& request, httplib::Response& res
     std::lock_guard lock(mutex_);
     received_.push_back({request.method, path, authorization, request.get_header_value("Idempotency-Key"), body});
     auto& queue = scripted_[request.method + " " + path];
-    if (!queue.empty()) {
+    bool scripted = !queue.empty();
+    if (scripted) {
       answer = std::move(queue.front());
       queue.pop_front();
-    } else {
+    }
+    if (!scripted || answer.usual) {
+      auto delay = answer.delay;
       answer = behave(request.method, path, token, request.get_header_value("Idempotency-Key"), body);
+      answer.delay = delay;
     }
   }
   if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);

@@ -28,6 +28,7 @@ class FakeGateway {
     int status = 200;
     std::string body;  // sent as application/json; empty with 204
     std::chrono::milliseconds delay{0};
+    bool usual = false;  // the gateway's usual answer, only after `delay`
   };
   struct Received {
     std::string method, path, authorization, idempotency_key;

@@ -2,9 +2,11 @@
 // The fake gateway as a process of its own, for end-to-end tests of the
 // development host. Prints {"baseUrl", "caFile", "code"} on one line once it
 // serves, and serves until its standard input closes. Each line it reads
-// before that scripts one answer, as FakeGateway::script does:
+// before that scripts one answer (acknowledged with a line "scripted"), as
+// FakeGateway::script does:
 //   {"method": "GET", "path": "/quota", "status": 200, "body": {...}, "delayMs": 0}
-// ("body" is any JSON value, sent as it is; status, body and delay may be left out.)
+// ("body" is any JSON value, sent as it is; status, body and delay may be left
+// out; without status and body the answer is the usual one, only late.)
 #include <chrono>
 #include <iostream>
 #include <string>
@@ -27,6 +29,7 @@ void script_line(quilo::test::FakeGateway& gateway, const std::string& line) {
   if (whole("status")) answer.status = script["status"].get<int>();
   if (script.contains("body")) answer.body = quilo::dump_json(script["body"]);
   if (whole("delayMs")) answer.delay = std::chrono::milliseconds(script["delayMs"].get<int>());
+  answer.usual = !script.contains("status") && !script.contains("body");
   gateway.script(script["method"].get<std::string>(), script["path"].get<std::string>(), std::move(answer));
 }
 
@@ -44,7 +47,10 @@ int main() {
             << std::endl;
   // Reading to the end is the wait: the test closes our input to stop us.
   for (std::string line; std::getline(std::cin, line);) {
-    if (!line.empty()) script_line(gateway, line);
+    if (line.empty()) continue;
+    script_line(gateway, line);
+    // The test waits for this before it makes the request the answer is for.
+    std::cout << "scripted" << std::endl;
   }
   return 0;
 }

@@ -2,8 +2,8 @@
 // A fake model provider as a process of its own, for end-to-end tests of the
 // development host: quilo-fake-provider PROTOCOL. Prints {"endpoint",
 // "caFile", "key"} on one line once it serves, and serves until its standard
-// input closes. Each line it reads before that scripts one answer, as
-// FakeProvider::script does:
+// input closes. Each line it reads before that scripts one answer
+// (acknowledged with a line "scripted"), as FakeProvider::script does:
 //   {"status": 429, "body": {...}, "delayMs": 0}
 // ("body" is any JSON value, sent as it is; each member may be left out.)
 // Unscripted requests get the usual answer: FakeProvider::translation_of
@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
             << std::endl;
   // Reading to the end is the wait: the test closes our input to stop us.
   for (std::string line; std::getline(std::cin, line);) {
-    if (!line.empty()) script_line(provider, line);
+    if (line.empty()) continue;
+    script_line(provider, line);
+    // The test waits for this before it makes the request the answer is for.
+    std::cout << "scripted" << std::endl;
   }
   return 0;
 }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// What the page's end-to-end tests share: the program's development host and
-// the fake official gateway as real processes on loopback, and Debian's
-// Chromium driven by playwright-core.
+// What the page's end-to-end tests share: the program's development host, the
+// fake official gateway and the fake model providers as real processes on
+// loopback, and Debian's Chromium driven by playwright-core.
 //   QUILO_DEVSERVER       the quilo-devserver binary (required)
 //   QUILO_FAKE_GATEWAY    the quilo-fake-gateway binary (tests that need the gateway skip without it)
+//   QUILO_FAKE_PROVIDER   the quilo-fake-provider binary (likewise)
 //   QUILO_RESOURCES       the program's resource folder, with the offline dictionary (likewise)
 //   QUILO_SCREENSHOT_DIR  where screenshots go; none are taken without it
 import assert from "node:assert/strict";
@@ -14,37 +15,69 @@ import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { chromium } from "playwright-core";
 
-/** Resolves with the first line a child prints as JSON; rejects if it ends first. */
-function firstLine(child, name) {
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout }).once("line", (line) => resolve(JSON.parse(line)));
-    child.once("error", reject);
-    child.once("exit", (code, signal) => reject(new Error(`${name} exited early (${code ?? signal})`)));
+/** Reads what a child prints, line by line: each call resolves with the next line; rejects once it has ended. */
+function lineReader(child, name) {
+  const waiting = [];
+  const unread = [];
+  let ended = null;
+  createInterface({ input: child.stdout }).on("line", (line) => {
+    if (waiting.length > 0) waiting.shift().resolve(line);
+    else unread.push(line);
   });
+  const end = (why) => {
+    ended = new Error(`${name} ${why}`);
+    for (const waiter of waiting.splice(0)) waiter.reject(ended);
+  };
+  child.once("error", (error) => end(error.message));
+  child.once("exit", (code, signal) => end(`exited early (${code ?? signal})`));
+  return () => {
+    if (unread.length > 0) return Promise.resolve(unread.shift());
+    if (ended) return Promise.reject(ended);
+    return new Promise((resolve, reject) => waiting.push({ resolve, reject }));
+  };
 }
 
 /**
- * The fake official gateway, or null when the tests were not given one.
- * `script` queues the answer of the next matching request, e.g.
- * script({ method: "GET", path: "/quota", body: { remaining: 0 } }).
+ * A scripted fake (gateway or provider) as a process: its first line as JSON,
+ * `script` resolving once the fake has queued the answer, and `stop`.
  */
-export async function startFakeGateway() {
-  const binary = process.env.QUILO_FAKE_GATEWAY;
-  if (!binary) return null;
-  const child = spawn(binary, [], { stdio: ["pipe", "pipe", "inherit"] });
-  const { baseUrl, caFile, code } = await firstLine(child, "quilo-fake-gateway");
+async function startScriptedFake(binary, args, name) {
+  const child = spawn(binary, args, { stdio: ["pipe", "pipe", "inherit"] });
+  const nextLine = lineReader(child, name);
+  const first = JSON.parse(await nextLine());
   const exited = new Promise((resolve) => child.once("exit", resolve));
   return {
-    baseUrl,
-    caFile,
-    code,
-    script: (answer) => child.stdin.write(`${JSON.stringify(answer)}\n`),
+    ...first,
+    script: async (answer) => {
+      child.stdin.write(`${JSON.stringify(answer)}\n`);
+      assert.equal(await nextLine(), "scripted");
+    },
     // Closing its input is how it is told to go.
     stop: async () => {
       child.stdin.end();
       await exited;
     },
   };
+}
+
+/**
+ * The fake official gateway, or null when the tests were not given one.
+ * `script` queues the answer of the next matching request and resolves once
+ * it is queued, e.g. await script({ method: "GET", path: "/quota", body: { remaining: 0 } }).
+ */
+export async function startFakeGateway() {
+  const binary = process.env.QUILO_FAKE_GATEWAY;
+  return binary ? startScriptedFake(binary, [], "quilo-fake-gateway") : null;
+}
+
+/**
+ * A fake model provider speaking `protocol`, or null when the tests were not
+ * given one: { endpoint, caFile, key, script, stop }; `script` queues the
+ * answer of the next request, e.g. script({ status: 401, body: {...} }).
+ */
+export async function startFakeProvider(protocol) {
+  const binary = process.env.QUILO_FAKE_PROVIDER;
+  return binary ? startScriptedFake(binary, [protocol], "quilo-fake-provider") : null;
 }
 
 /** A devserver with a data folder of its own, talking to `gateway` when given. */
@@ -56,7 +89,7 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
   if (process.env.QUILO_RESOURCES) args.push("--resources", process.env.QUILO_RESOURCES);
   if (gateway) args.push("--gateway", gateway.baseUrl, "--ca-file", gateway.caFile);
   const child = spawn(binary, args, { stdio: ["ignore", "pipe", "inherit"] });
-  const { url: origin, token } = await firstLine(child, "quilo-devserver");
+  const { url: origin, token } = JSON.parse(await lineReader(child, "quilo-devserver")());
   const exited = new Promise((resolve) => child.once("exit", resolve));
 
   /** Calls a command as another window of the program would: { status, value } or { status, error }. */
@@ -141,9 +174,13 @@ export async function launchBrowser() {
   });
 }
 
-/** A fresh profile in the panel window's size: no storage, no permissions. */
-export async function newContext(browser) {
-  return browser.newContext({ viewport: { width: 440, height: 460 } });
+/** The panel window's first size, and the preferences window's. */
+export const PANEL_VIEWPORT = { width: 440, height: 460 };
+export const PREFERENCES_VIEWPORT = { width: 800, height: 580 };
+
+/** A fresh profile in a window's size (the panel's unless told): no storage, no permissions. */
+export async function newContext(browser, viewport = PANEL_VIEWPORT) {
+  return browser.newContext({ viewport });
 }
 
 export async function makeWorkDir() {
@@ -190,16 +227,18 @@ export async function requireCommands(t, devserver, commands) {
 
 /**
  * Saves a screenshot when QUILO_SCREENSHOT_DIR is set. The viewport first
- * takes the height the panel last asked its window for, as the real panel would.
+ * takes the height the panel last asked its window for, as the real panel
+ * would, and afterwards the window's size again (`viewport`, the panel's
+ * unless told).
  */
-export async function screenshot(page, name, calls = []) {
+export async function screenshot(page, name, calls = [], viewport = PANEL_VIEWPORT) {
   const dir = process.env.QUILO_SCREENSHOT_DIR;
   if (!dir) return;
   await mkdir(dir, { recursive: true });
   // The panel glides to a new height in 210 ms; the picture waits for it to settle.
   await page.waitForTimeout(300);
   const height = calls.findLast((call) => call.command === "size_panel")?.args.height;
-  if (height) await page.setViewportSize({ width: 440, height });
+  if (height) await page.setViewportSize({ width: viewport.width, height });
   await page.screenshot({ path: join(dir, `${name}.png`) });
-  await page.setViewportSize({ width: 440, height: 460 });
+  await page.setViewportSize(viewport);
 }

@@ -230,7 +230,7 @@ test("a failed translation shows the error table's message and offers a retry", 
   const served = await devserver.serves("translate");
   if (served && !gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   // With the pipeline there, the gateway refuses the job; without it, the program refuses the command.
-  if (served) gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
+  if (served) await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
   const { page, problems, calls } = await openPanel();
   await input(page).fill("Guten Morgen");
   await pick(page, "source", "德");
@@ -279,7 +279,7 @@ test("retrying one failed service leaves the other's card alone", async (t) => {
   if (!(await requireCommands(t, devserver, ["translate", "apple_available"]))) return;
   if (!(await useServices(["official", "apple"]))) return t.skip("the development host offers no second service yet");
   const { page, calls } = await openPanel();
-  gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
+  await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
   await input(page).fill("hello there");
   await pick(page, "source", "英");
   await cardIn(page, "official", "failed").waitFor();
@@ -331,7 +331,7 @@ test("the daily-limit warning", async (t) => {
   if (!(await requireCommands(t, devserver, ["get_quota"]))) return;
   // Every quota question of this panel hears that the free quota is used up.
   const usedUp = { guest: true, remaining: 0, limit: 20, availability: "available", resetsAt: "2099-01-01T16:00:00Z" };
-  for (let i = 0; i < 8; i++) gateway.script({ method: "GET", path: "/quota", body: usedUp });
+  for (let i = 0; i < 8; i++) await gateway.script({ method: "GET", path: "/quota", body: usedUp });
   const { page, problems, calls } = await openPanel();
   const warning = page.getByTestId("quota-warning");
   await warning.waitFor();
@@ -341,7 +341,7 @@ test("the daily-limit warning", async (t) => {
   await screenshot(page, "panel-quota-light", calls);
 
   if (await devserver.serves("translate")) {
-    gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "daily_limit" } });
+    await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "daily_limit" } });
     await input(page).fill("hello");
     await pick(page, "source", "英");
     await cardIn(page, "official", "failed").waitFor();
@@ -403,15 +403,13 @@ test("the dictionary card for an English word, with more senses behind 更多释
 });
 
 // Selections arrive from the desktop's hot key; the development host delivers the same event.
-// Skipped: on a clean build the new text's run never completes (it did in the
-// working tree it was written in); to be found before this case counts.
-test("a delivered selection cancels a loading run and translates the new text once detected", {
-  skip: "the new text's run does not complete on a clean build yet",
-}, async (t) => {
+test("a delivered selection cancels a loading run and translates the new text once detected", async (t) => {
   if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   if (!(await requireCommands(t, devserver, ["translate", "cancel", "detect_language"]))) return;
-  // The first submission answers slowly, so its run is still loading when the selection comes.
-  gateway.script({ method: "POST", path: "/translations", status: 202, body: { state: "queued" }, delayMs: 3000 });
+  // A submission answers slowly, so the first run is still loading when the
+  // selection comes. The usual answer, only late: under load the first run may
+  // be cancelled before it submits, and then the new text's submission is the slow one.
+  await gateway.script({ method: "POST", path: "/translations", delayMs: 3000 });
   const { page, calls } = await openPanel();
   await input(page).fill("Good morning, how are you today?");
   await input(page).press("Enter");
