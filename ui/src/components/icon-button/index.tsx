@@ -13,12 +13,14 @@ type Props = {
   tooltip?: string;
   /** A toggle's state; announced, and drawn filled when true. */
   pressed?: boolean;
+  /** For a button that shows and hides a popup: whether it is shown. */
+  expanded?: boolean;
   filled?: boolean;
   disabled?: boolean;
   testId?: string;
 };
 
-export function IconButton({ label, icon: Icon, onClick, tooltip, pressed, filled, disabled, testId }: Props) {
+export function IconButton({ label, icon: Icon, onClick, tooltip, pressed, expanded, filled, disabled, testId }: Props) {
   const solid = filled || pressed === true;
   return (
     <button
@@ -27,6 +29,7 @@ export function IconButton({ label, icon: Icon, onClick, tooltip, pressed, fille
       aria-label={label}
       title={tooltip ?? label}
       aria-pressed={pressed}
+      aria-expanded={expanded}
       disabled={disabled}
       onClick={onClick}
       data-testid={testId}
