@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: MIT
+// The account page of the preferences window in Chromium against a real
+// quilo-devserver and the fake official gateway: signing in with an e-mail
+// code, the quota, signing out, and the way to one's own key when the quota
+// is used up. Each test gets a program and a gateway of its own.
+import { after, afterEach, before, beforeEach, test } from "node:test";
+import assert from "node:assert/strict";
+import {
+  eventually,
+  launchBrowser,
+  makeWorkDir,
+  recordInvokes,
+  removeWorkDir,
+  screenshot,
+  startDevserver,
+  startFakeGateway,
+  watchProblems,
+} from "./harness.mjs";
+
+const WINDOW = { width: 800, height: 580 };
+// The fake gateway's quotas reset at 16:00 UTC, midnight in Beijing.
+const GUEST_QUOTA = "今日剩余 20 / 20 次 · 北京时间 1/2 00:00 恢复";
+const ACCOUNT_QUOTA = "今日剩余 200 / 200 次 · 北京时间 1/2 00:00 恢复";
+
+/** Pictures of the window as it is, in light and dark. */
+async function shoot(page, name) {
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await screenshot(page, `${name}-${scheme}`);
+    // The harness leaves the panel's size behind; this is the preferences window.
+    await page.setViewportSize(WINDOW);
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+}
+
+let browser;
+let workDir;
+let gateway;
+let devserver;
+let context;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+beforeEach(async (t) => {
+  gateway = await startFakeGateway();
+  if (!gateway) return t.skip("needs QUILO_FAKE_GATEWAY");
+  workDir = await makeWorkDir();
+  devserver = await startDevserver(workDir, { gateway });
+  context = await browser.newContext({ viewport: WINDOW });
+});
+
+afterEach(async () => {
+  await Promise.allSettled([context?.close()]);
+  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
+  await removeWorkDir(workDir);
+  context = devserver = gateway = workDir = undefined;
+});
+
+/**
+ * Opens the preferences window on the account page; null (the test skipped)
+ * while no preferences view hosts the page yet.
+ */
+async function openAccountPage(t) {
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  const calls = recordInvokes(page);
+  await page.goto(`${devserver.origin}index.html?preferences=account#token=${devserver.token}`);
+  const hosted = await page
+    .getByTestId("account-page")
+    .waitFor({ timeout: 5000 })
+    .then(() => true, () => false);
+  if (!hosted) {
+    t.skip("waits for the preferences view");
+    return null;
+  }
+  return { page, problems, calls };
+}
+
+const quotaRow = (page) => page.getByTestId("quota-row");
+const message = (page) => page.getByTestId("account-message");
+const button = (page, name) => page.getByTestId("account-page").getByRole("button", { name, exact: true });
+const mode = (page) => page.getByTestId("account-page").getAttribute("data-mode");
+const textOf = (locator) => locator.innerText().catch(() => null);
+
+test("signs in with an e-mail code, shows the account's quota, and signs out to the guest's", async (t) => {
+  const opened = await openAccountPage(t);
+  if (!opened) return;
+  const { page, problems, calls } = opened;
+  await eventually(() => textOf(quotaRow(page)), `访客今日额度\n${GUEST_QUOTA}`);
+  assert.equal(await mode(page), "login");
+  assert.equal(await button(page, "退出登录").count(), 0, "a guest has nothing to sign out of");
+  assert.ok(await button(page, "发送验证码").isDisabled(), "no address, no code");
+  await shoot(page, "account-guest");
+
+  await page.getByLabel("邮箱").fill("  reader@example.com ");
+  const answered = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/request_code");
+  await button(page, "发送验证码").click();
+  const { challengeId } = await (await answered).json();
+  await eventually(() => textOf(message(page)), "验证码已发送，请检查邮箱（含垃圾邮件）。");
+  assert.deepEqual(calls.find((call) => call.command === "request_code").args, { email: "reader@example.com" });
+  const signIn = button(page, "登录");
+  for (const partial of ["12345", "12a456"]) {
+    await page.getByLabel("验证码").fill(partial);
+    assert.ok(await signIn.isDisabled(), `${partial} is no code`);
+  }
+  await page.getByLabel("验证码").fill(gateway.code);
+  await shoot(page, "account-code-sent");
+
+  await signIn.click();
+  await eventually(() => textOf(quotaRow(page)), `账户今日额度\n${ACCOUNT_QUOTA}`);
+  assert.equal(await mode(page), "session");
+  assert.deepEqual(calls.find((call) => call.command === "verify_code").args, { challengeId, code: gateway.code });
+  assert.equal(await page.getByLabel("验证码").count(), 0, "the code is spent");
+  await shoot(page, "account-signed-in");
+
+  await button(page, "退出登录").click();
+  await eventually(() => textOf(quotaRow(page)), `访客今日额度\n${GUEST_QUOTA}`);
+  assert.equal(await mode(page), "login");
+  assert.ok(calls.some((call) => call.command === "logout"));
+  assert.deepEqual(problems, []);
+});
+
+test("the send button waits out the resend time, counting whole seconds", async (t) => {
+  const opened = await openAccountPage(t);
+  if (!opened) return;
+  const { page, problems } = opened;
+  await quotaRow(page).waitFor();
+  const send = page.getByTestId("account-page").getByRole("button", { name: /发送验证码|秒后重发/ });
+  await page.getByLabel("邮箱").fill("reader@example.com");
+  await send.click();
+  // The gateway asks for a minute; a second may pass before the first look.
+  await eventually(async () => /^(60|59) 秒后重发$/.test(await textOf(send)), true);
+  assert.ok(await send.isDisabled());
+
+  // Another address drops the code sent to the first, but not the wait.
+  await page.getByLabel("邮箱").fill("other@example.com");
+  assert.equal(await page.getByLabel("验证码").count(), 0);
+  assert.ok(await send.isDisabled());
+
+  // A short wait runs out: 2, 1, then the button is back.
+  await page.reload();
+  await quotaRow(page).waitFor();
+  await gateway.script({ method: "POST", path: "/auth/challenges", body: { challengeId: "c-1", resendAfterSeconds: 2 } });
+  await page.getByLabel("邮箱").fill("reader@example.com");
+  await send.click();
+  await eventually(() => textOf(send), "2 秒后重发");
+  assert.ok(await send.isDisabled());
+  await eventually(() => textOf(send), "1 秒后重发");
+  assert.ok(await send.isDisabled());
+  await eventually(async () => (await textOf(send)) === "发送验证码" && (await send.isEnabled()), true);
+  assert.deepEqual(problems, []);
+});
+
+test("a used-up quota offers one's own key, which opens the services page", async (t) => {
+  const opened = await openAccountPage(t);
+  if (!opened) return;
+  const { page, problems } = opened;
+  await quotaRow(page).waitFor();
+  assert.equal(await button(page, "使用自己的 Key").count(), 0);
+  await gateway.script({
+    method: "GET",
+    path: "/quota",
+    body: { guest: true, remaining: 0, limit: 20, resetsAt: "2027-01-01T16:00:00Z", availability: "ready" },
+  });
+  await button(page, "刷新额度").click();
+  await eventually(() => textOf(message(page)), "今日访客次数已用完，可登录账户或使用自己的 Key。");
+  assert.equal(await textOf(quotaRow(page)), "访客今日额度\n今日剩余 0 / 20 次 · 北京时间 1/2 00:00 恢复");
+  await button(page, "使用自己的 Key").click();
+  await page.getByTestId("services-page").waitFor();
+  assert.deepEqual(problems, []);
+});
+
+test("a failed read says so and keeps the refresh; an older answer never overwrites a newer one", async (t) => {
+  const opened = await openAccountPage(t);
+  if (!opened) return;
+  const { page, problems, calls } = opened;
+  await quotaRow(page).waitFor();
+
+  await gateway.script({ method: "GET", path: "/quota", status: 503, body: { code: "gateway_unavailable" } });
+  await button(page, "刷新额度").click();
+  await eventually(() => textOf(message(page)), "暂时无法连接官方网关，请检查本地服务后重试。");
+  assert.equal(await mode(page), "error");
+  assert.equal(await quotaRow(page).count(), 0, "a failure clears the quota");
+  assert.equal(await page.getByLabel("邮箱").count(), 0);
+
+  // Hold the next read in the browser while a later one is answered.
+  let held;
+  let heldNow;
+  const holding = new Promise((resolve) => (heldNow = resolve));
+  await page.route(
+    "**/invoke/get_quota",
+    (route) => {
+      held = route;
+      heldNow();
+    },
+    { times: 1 },
+  );
+  await button(page, "刷新额度").click();
+  await holding;
+  await gateway.script({ method: "GET", path: "/quota", body: { guest: true, remaining: 5, limit: 20 } });
+  await button(page, "刷新额度").click();
+  await eventually(() => textOf(quotaRow(page)), "访客今日额度\n今日剩余 5 / 20 次");
+  // The older read is told to the preferences view like any other, and then dropped.
+  const accountReads = () => calls.filter((call) => call.command === "get_account").length;
+  const before = accountReads();
+  await held.continue();
+  await eventually(() => accountReads() > before, true);
+  assert.equal(await textOf(quotaRow(page)), "访客今日额度\n今日剩余 5 / 20 次");
+  assert.deepEqual(problems, []);
+});

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// The services page of the preferences window in Chromium against a real
+// quilo-devserver, with the fake official gateway and a fake model provider
+// as real processes: the service list and its switches, the personal
+// provider form, and what the panel makes of the services switched on.
+import { after, afterEach, before, beforeEach, test } from "node:test";
+import assert from "node:assert/strict";
+import { fileURLToPath } from "node:url";
+import {
+  eventually,
+  launchBrowser,
+  makeWorkDir,
+  recordInvokes,
+  removeWorkDir,
+  screenshot,
+  startDevserver,
+  startFakeGateway,
+  startFakeProvider,
+  watchProblems,
+} from "./harness.mjs";
+
+const WINDOW = { width: 800, height: 580 };
+// English enough for the panel to detect its language, and different each time it translates.
+const SENTENCES = ["Good morning, how are you today?", "Where is the nearest train station?", "The library opens at nine."];
+const COMPANION = fileURLToPath(new URL("./companion-stand-in.mjs", import.meta.url));
+
+/** Pictures of the window as it is, in light and dark. */
+async function shoot(page, name) {
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await screenshot(page, `${name}-${scheme}`);
+    // The harness leaves the panel's size behind; this is the preferences window.
+    await page.setViewportSize(WINDOW);
+  }
+  await page.emulateMedia({ colorScheme: "light" });
+}
+
+let browser;
+let workDir;
+let gateway;
+let provider;
+let devserver;
+let context;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+/** A program that trusts the provider's certificate; with the system-translation stand-in when `apple`. */
+async function start(t, { apple = false } = {}) {
+  gateway = await startFakeGateway();
+  provider = await startFakeProvider("openai-chat-completions");
+  if (!gateway || !provider) {
+    t.skip("needs QUILO_FAKE_GATEWAY and QUILO_FAKE_PROVIDER");
+    return false;
+  }
+  workDir = await makeWorkDir();
+  const extraArgs = ["--ca-file", provider.caFile, ...(apple ? ["--companion", COMPANION] : [])];
+  devserver = await startDevserver(workDir, { gateway, extraArgs });
+  context = await browser.newContext({ viewport: WINDOW });
+  return true;
+}
+
+beforeEach(() => {
+  context = devserver = gateway = provider = workDir = undefined;
+});
+
+afterEach(async () => {
+  await Promise.allSettled([context?.close()]);
+  await Promise.allSettled([devserver?.stop(), gateway?.stop(), provider?.stop()]);
+  await removeWorkDir(workDir);
+});
+
+/** Opens the preferences window on the services page; null (the test skipped) while no preferences view hosts it. */
+async function openServicesPage(t) {
+  const page = await context.newPage();
+  const problems = watchProblems(page);
+  const calls = recordInvokes(page);
+  await page.goto(`${devserver.origin}index.html?preferences=services#token=${devserver.token}`);
+  const hosted = await page
+    .getByTestId("services-page")
+    .waitFor({ timeout: 5000 })
+    .then(() => true, () => false);
+  if (!hosted) {
+    t.skip("waits for the preferences view");
+    return null;
+  }
+  // The personal profiles are listed once the built-in one is there.
+  await entry(page, "personal").waitFor();
+  return { page, problems, calls };
+}
+
+const entry = (page, service) => page.locator(`[data-testid="service-entry"][data-service="${service}"]`);
+const entryIds = (page) => page.getByTestId("service-entry").evaluateAll((all) => all.map((one) => one.dataset.service));
+const openEntries = (page) =>
+  page.locator('[data-testid="service-entry"][data-open="true"]').evaluateAll((all) => all.map((one) => one.dataset.service));
+const rowOf = (page, service) => entry(page, service).locator("button[aria-expanded]");
+const switchOf = (page, name) => page.getByRole("switch", { name: `启用 ${name}`, exact: true });
+const status = (page) => page.getByTestId("status-line");
+const textOf = (locator) => locator.innerText().catch(() => null);
+const activeServices = async () => (await devserver.invoke("ui_options")).services;
+
+/** Fills the new-provider form from the DeepSeek template, pointed at the fake provider, and adds it. */
+async function addDeepSeek(page) {
+  await page.getByRole("button", { name: "新增供应商" }).click();
+  const form = page.getByTestId("new-provider");
+  await form.getByLabel("供应商模板").selectOption({ label: "DeepSeek" });
+  assert.equal(await form.getByLabel("供应商名称").inputValue(), "DeepSeek");
+  assert.equal(await form.getByLabel("接口地址").inputValue(), "https://api.deepseek.com/chat/completions");
+  await form.getByLabel("接口地址").fill(provider.endpoint);
+  assert.equal(await form.getByLabel("供应商模板").inputValue(), "", "an edited address is no template's");
+  await form.getByLabel("模型").fill("deepseek-chat");
+  await form.getByLabel("API Key").fill(provider.key);
+  const saved = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/save_personal_profile");
+  await form.getByRole("button", { name: "添加供应商" }).click();
+  const profile = await (await saved).json();
+  await form.waitFor({ state: "detached" });
+  return profile;
+}
+
+test("lists the services, one open at a time; the official entry leads to the account", async (t) => {
+  if (!(await start(t, { apple: true }))) return;
+  const opened = await openServicesPage(t);
+  if (!opened) return;
+  const { page, problems } = opened;
+  assert.deepEqual(await entryIds(page), ["official", "apple", "personal"]);
+  assert.match(await textOf(rowOf(page, "official")), /OpenAI · 官方通道\s*内置/);
+  assert.equal(await switchOf(page, "OpenAI · 官方通道").getAttribute("aria-checked"), "true");
+  assert.equal(await switchOf(page, "Apple 系统翻译").getAttribute("aria-checked"), "false");
+  assert.equal(await page.getByTestId("apple-note").count(), 0);
+  await shoot(page, "services-list");
+
+  await rowOf(page, "official").click();
+  assert.deepEqual(await openEntries(page), ["official"]);
+  await rowOf(page, "personal").click();
+  assert.deepEqual(await openEntries(page), ["personal"]);
+  assert.equal(await entry(page, "personal").getByLabel("API Key").getAttribute("placeholder"), "留空沿用此地址的凭据");
+  await shoot(page, "services-profile-open");
+  await rowOf(page, "personal").click();
+  assert.deepEqual(await openEntries(page), []);
+
+  await rowOf(page, "official").click();
+  await entry(page, "official").getByRole("button", { name: "账户与额度" }).click();
+  await page.getByTestId("account-page").waitFor();
+  assert.deepEqual(problems, []);
+});
+
+test("without system translation a note stands in the Apple entry's place", async (t) => {
+  if (!(await start(t))) return;
+  const opened = await openServicesPage(t);
+  if (!opened) return;
+  const { page, problems } = opened;
+  assert.deepEqual(await entryIds(page), ["official", "personal"]);
+  assert.equal(
+    await textOf(page.getByTestId("apple-note")),
+    "Apple 系统翻译需要 macOS 15 或更高版本及系统翻译组件。可继续使用官方或个人服务。",
+  );
+  assert.deepEqual(problems, []);
+});
+
+test("a DeepSeek provider with its key tests, switches on, and joins the panel's cards in switch order", async (t) => {
+  if (!(await start(t))) return;
+  const opened = await openServicesPage(t);
+  if (!opened) return;
+  const { page, problems, calls } = opened;
+  await page.getByRole("button", { name: "新增供应商" }).click();
+  assert.ok(await page.getByRole("button", { name: "新增供应商" }).isDisabled(), "one new provider at a time");
+  const form = page.getByTestId("new-provider");
+  assert.equal(await form.getByLabel("API Key").getAttribute("placeholder"), "保存到 macOS 钥匙串");
+  assert.equal(await form.getByLabel("接口地址").getAttribute("placeholder"), "https://api.example.com/v1/chat/completions");
+  await shoot(page, "services-new-provider");
+  await form.getByRole("button", { name: "取消" }).click();
+  await form.waitFor({ state: "detached" });
+
+  const profile = await addDeepSeek(page);
+  assert.match(profile.id, /^personal:[0-9a-f-]{36}$/);
+  assert.deepEqual(
+    { ...calls.find((call) => call.command === "save_personal_profile").args, profile: undefined },
+    { profile: undefined, baseUrl: false, key: provider.key },
+  );
+  assert.deepEqual(await entryIds(page), ["official", "personal", profile.id]);
+  assert.deepEqual(await openEntries(page), [profile.id], "the new provider's entry opens");
+  const mine = entry(page, profile.id);
+  assert.equal(await mine.getByLabel("API Key").inputValue(), "", "the key is never shown again");
+
+  await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
+  await eventually(() => textOf(status(page)), "连接成功");
+
+  await switchOf(page, "DeepSeek").click();
+  await eventually(activeServices, ["official", profile.id]);
+  assert.equal(await switchOf(page, "DeepSeek").getAttribute("aria-checked"), "true");
+
+  // The panel shows one card per active service, in the list's order.
+  const panel = await context.newPage();
+  await panel.setViewportSize({ width: 440, height: 460 });
+  await panel.goto(`${devserver.origin}index.html#token=${devserver.token}`);
+  await panel.waitForSelector('[data-testid="panel-root"][data-loaded="true"]');
+  const source = panel.getByRole("textbox", { name: "原文", exact: true });
+  let asked = 0;
+  const cards = async () => {
+    const text = SENTENCES[asked++ % SENTENCES.length];
+    await source.fill(text);
+    await source.press("Enter");
+    // The provider's card shows its translation of this very text.
+    await panel.locator(`[data-testid="result-card"][data-service="${profile.id}"]`).getByText(text).waitFor();
+    return panel.getByTestId("result-card").evaluateAll((all) => all.map((card) => card.dataset.service));
+  };
+  assert.deepEqual(await cards(), ["official", profile.id]);
+  assert.match(await textOf(panel.locator(`[data-testid="result-card"][data-service="${profile.id}"]`)), /DeepSeek/);
+
+  // Off and on again puts the official service behind the provider.
+  await switchOf(page, "OpenAI · 官方通道").click();
+  await eventually(activeServices, [profile.id]);
+  await switchOf(page, "OpenAI · 官方通道").click();
+  await eventually(activeServices, [profile.id, "official"]);
+  await eventually(cards, [profile.id, "official"]);
+
+  await mine.getByRole("button", { name: "移除 Key" }).click();
+  await eventually(() => textOf(status(page)), "钥匙串凭据已移除");
+  await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
+  await eventually(() => textOf(status(page)), "请在服务设置中保存这个地址的 API Key，再重试。");
+  assert.deepEqual(problems, []);
+});
+
+test("a base address is completed by the program, and templates set the address format", async (t) => {
+  if (!(await start(t))) return;
+  const opened = await openServicesPage(t);
+  if (!opened) return;
+  const { page, problems } = opened;
+  await page.getByRole("button", { name: "新增供应商" }).click();
+  const form = page.getByTestId("new-provider");
+
+  await form.getByLabel("供应商模板").selectOption({ label: "智谱 BigModel" });
+  assert.equal(await form.getByLabel("地址格式").inputValue(), "base");
+  assert.equal(await form.getByLabel("API 基础地址").inputValue(), "https://open.bigmodel.cn/api/paas/v4");
+  await form.getByLabel("接口协议").selectOption({ label: "Gemini GenerateContent" });
+  assert.equal(await form.getByLabel("地址格式").count(), 0, "only chat completions has address formats");
+  assert.equal(await form.getByLabel("API 基础地址").count(), 1, "Gemini takes a base address");
+  await form.getByLabel("接口协议").selectOption({ label: "Chat Completions" });
+  assert.equal(await form.getByLabel("地址格式").inputValue(), "full", "a protocol change starts from the full address");
+
+  await form.getByLabel("供应商名称").fill("本地网关");
+  await form.getByLabel("地址格式").selectOption({ label: "基础地址（Base URL）" });
+  await form.getByLabel("API 基础地址").fill("https://api.example.com/v1/");
+  await form.getByLabel("模型").fill("qwen-mt");
+  const saved = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/save_personal_profile");
+  await form.getByRole("button", { name: "添加供应商" }).click();
+  const { id } = await (await saved).json();
+
+  const stored = (await devserver.invoke("list_personal_profiles")).find((profile) => profile.id === id);
+  assert.deepEqual(stored, {
+    id,
+    name: "本地网关",
+    endpoint: "https://api.example.com/v1/chat/completions",
+    protocol: "openai-chat-completions",
+    model: "qwen-mt",
+  });
+  // The form shows what was stored, as a full address now.
+  const mine = entry(page, id);
+  assert.equal(await mine.getByLabel("地址格式").inputValue(), "full");
+  assert.equal(await mine.getByLabel("接口地址").inputValue(), "https://api.example.com/v1/chat/completions");
+  assert.deepEqual(problems, []);
+});
+
+test("test and key removal wait until an edited connection is saved; a new name does not", async (t) => {
+  if (!(await start(t))) return;
+  const opened = await openServicesPage(t);
+  if (!opened) return;
+  const { page, problems, calls } = opened;
+  const profile = await addDeepSeek(page);
+  const mine = entry(page, profile.id);
+  const tests = () => calls.filter((call) => call.command === "test_personal_profile").length;
+
+  await mine.getByLabel("接口地址").fill(`${provider.endpoint}/`);
+  await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
+  await eventually(() => textOf(status(page)), "请先保存连接配置。");
+  await mine.getByRole("button", { name: "移除 Key" }).click();
+  assert.equal(await textOf(status(page)), "请先保存连接配置。");
+  assert.equal(tests(), 0);
+  assert.ok(!calls.some((call) => call.command === "delete_personal_key"));
+
+  await mine.getByLabel("接口地址").fill(provider.endpoint);
+  await mine.getByLabel("API Key").fill("sk-typed");
+  await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
+  assert.equal(await textOf(status(page)), "请先保存连接配置。", "a typed key is not the stored one");
+  await mine.getByLabel("API Key").fill("");
+
+  await mine.getByLabel("供应商名称").fill("深度求索");
+  await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
+  await eventually(() => textOf(status(page)), "连接成功");
+  assert.deepEqual(calls.findLast((call) => call.command === "test_personal_profile").args, { profileId: profile.id });
+
+  await mine.getByRole("button", { name: "保存配置" }).click();
+  await eventually(() => textOf(rowOf(page, profile.id)), "深度求索");
+  assert.deepEqual(problems, []);
+});
