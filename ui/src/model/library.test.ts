@@ -19,6 +19,7 @@ import {
   toggleEntry,
   toggleSelected,
   undraw,
+  withoutClosedPanels,
   type LibraryEntry,
   type LibraryState,
 } from "./library";
@@ -132,6 +133,15 @@ describe("expanding", () => {
     const pending = toggleEntry(loaded(2), b).state;
     const reset = changeDone(pending);
     expect(expand(reset, b).expanded).toBeNull();
+  });
+
+  it("keeps only the open panel when nothing may slide", () => {
+    const openB = expand(toggleEntry(toggleEntry(loaded(2), a).state, b).state, b);
+    expect(openB.drawn).toEqual([a, b]);
+    const settled = withoutClosedPanels(openB);
+    expect(settled.drawn).toEqual([b]);
+    expect(withoutClosedPanels(settled)).toBe(settled);
+    expect(withoutClosedPanels(toggleEntry(openB, b).state).drawn).toEqual([]);
   });
 });
 

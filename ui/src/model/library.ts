@@ -123,6 +123,12 @@ export function undraw(state: LibraryState, id: EntryId): LibraryState {
   return { ...state, drawn: state.drawn.filter((drawn) => drawn !== id) };
 }
 
+/** Without motion nothing slides shut: only the open panel stays in the page. */
+export function withoutClosedPanels(state: LibraryState): LibraryState {
+  const drawn = state.expanded === null ? [] : [state.expanded];
+  return state.drawn.length === drawn.length && state.drawn.every((id) => id === state.expanded) ? state : { ...state, drawn };
+}
+
 export function startSelection(state: LibraryState): LibraryState {
   return { ...state, selection: [], expanded: null };
 }

@@ -18,7 +18,7 @@ import {
   readFailed,
   selectedPairs,
   toggleEntry,
-  undraw,
+  withoutClosedPanels,
   type EntryId,
   type LibraryKind,
   type LibraryState,
@@ -39,7 +39,9 @@ export function useLibrary(kind: LibraryKind, onReset: () => void) {
   resetRef.current = onReset;
 
   const apply = useCallback((change: (state: LibraryState) => LibraryState) => {
-    current.current = change(current.current);
+    const next = change(current.current);
+    // Without motion no closing transition runs to its end, so nothing else would take a closed panel away.
+    current.current = prefersReducedMotion() ? withoutClosedPanels(next) : next;
     setState(current.current);
   }, []);
 
@@ -75,12 +77,11 @@ export function useLibrary(kind: LibraryKind, onReset: () => void) {
   /** Expands or folds an entry (one open at a time); a new panel slides open from its first frame. */
   const toggle = useCallback(
     (id: EntryId) => {
-      const closing = current.current.expanded;
+      const still = prefersReducedMotion();
       const { state: next, openNextFrame } = toggleEntry(current.current, id);
-      apply(() => next);
-      if (openNextFrame) requestAnimationFrame(() => apply((state) => expand(state, id)));
-      // Without motion no transition ends, so nothing would take the panel away.
-      if (closing !== null && closing !== next.expanded && prefersReducedMotion()) apply((state) => undraw(state, closing));
+      // Without motion there is nothing to slide open: it opens at once.
+      apply(() => (openNextFrame && still ? expand(next, id) : next));
+      if (openNextFrame && !still) requestAnimationFrame(() => apply((state) => expand(state, id)));
     },
     [apply],
   );

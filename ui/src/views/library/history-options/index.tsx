@@ -23,15 +23,19 @@ export function HistoryOptions({ remember, onRememberChange, canClear, busy, onC
   const root = useRef<HTMLDivElement>(null);
   const switchId = useId();
 
+  /** Closes the menu; focus goes back to its button unless the press went elsewhere. */
+  const close = (refocus: boolean) => {
+    setOpen(false);
+    if (refocus) root.current?.querySelector<HTMLButtonElement>("button")?.focus();
+  };
+
   useEffect(() => {
     if (!open) return;
     const pressed = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
+      if (!root.current?.contains(event.target as Node)) close(false);
     };
     const key = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      setOpen(false);
-      root.current?.querySelector<HTMLButtonElement>("button")?.focus();
+      if (event.key === "Escape") close(true);
     };
     document.addEventListener("pointerdown", pressed);
     document.addEventListener("keydown", key);
@@ -58,7 +62,7 @@ export function HistoryOptions({ remember, onRememberChange, canClear, busy, onC
               class={styles.clear}
               disabled={busy}
               onClick={() => {
-                setOpen(false);
+                close(true);
                 onClear();
               }}
             >
