@@ -138,6 +138,11 @@ test("the send button waits out the resend time, counting whole seconds", async 
   await eventually(async () => /^(60|59) 秒后重发$/.test(await textOf(send)), true);
   assert.ok(await send.isDisabled());
 
+  // A wrong code is the gateway's to refuse; the page says why.
+  await page.getByLabel("验证码").fill("000000");
+  await button(page, "登录").click();
+  await eventually(() => textOf(message(page)), "验证码无效或已过期，请重新获取。");
+
   // Another address drops the code sent to the first, but not the wait.
   await page.getByLabel("邮箱").fill("other@example.com");
   assert.equal(await page.getByLabel("验证码").count(), 0);
@@ -188,6 +193,13 @@ test("a failed read says so and keeps the refresh; an older answer never overwri
   assert.equal(await mode(page), "error");
   assert.equal(await quotaRow(page).count(), 0, "a failure clears the quota");
   assert.equal(await page.getByLabel("邮箱").count(), 0);
+
+  // A local test account has no limit and no way to sign out.
+  await gateway.script({ method: "GET", path: "/quota", body: { guest: false, remaining: 3, limit: null } });
+  await button(page, "刷新额度").click();
+  await eventually(() => textOf(quotaRow(page)), "本地测试账户\n已自动登录 · 不限次数");
+  assert.equal(await mode(page), "session");
+  assert.equal(await button(page, "退出登录").count(), 0);
 
   // Hold the next read in the browser while a later one is answered.
   let held;

@@ -190,9 +190,24 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
   await eventually(() => textOf(status(page)), "连接成功");
 
+  // While the list is being saved no switch takes another change.
+  let saving;
+  let savingNow;
+  const held = new Promise((resolve) => (savingNow = resolve));
+  await page.route(
+    "**/invoke/set_ui_option",
+    (route) => {
+      saving = route;
+      savingNow();
+    },
+    { times: 1 },
+  );
   await switchOf(page, "DeepSeek").click();
+  await held;
+  for (const name of ["OpenAI · 官方通道", "使用自己的 API", "DeepSeek"]) assert.ok(await switchOf(page, name).isDisabled(), name);
+  await saving.continue();
   await eventually(activeServices, ["official", profile.id]);
-  assert.equal(await switchOf(page, "DeepSeek").getAttribute("aria-checked"), "true");
+  await eventually(() => switchOf(page, "DeepSeek").getAttribute("aria-checked"), "true");
 
   // The panel shows one card per active service, in the list's order.
   const panel = await context.newPage();
