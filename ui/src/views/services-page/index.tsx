@@ -6,7 +6,7 @@
 import { Apple, KeyRound, Plus, Sparkles } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import { PushButton } from "../../components/push-button";
-import type { ServiceId } from "../../model/services";
+import type { Profile, ServiceId } from "../../model/services";
 import {
   cancelNewProvider,
   mountServicesPage,
@@ -78,17 +78,15 @@ export function ServicesPage({ services, saveServices, openAccount, setStatus }:
         ))}
       </ul>
       <p class={styles.note}>文本翻译会将原文发送给每个已启用的服务，并分别显示译文。</p>
-      {draft && <NewProvider key={draft.id} setStatus={setStatus} />}
+      {draft && <NewProvider key={draft.id} draft={draft} setStatus={setStatus} />}
     </div>
   );
 }
 
 /** The new-provider section, scrolled into view when it opens below the list. */
-function NewProvider({ setStatus }: { setStatus: (text: string) => void }) {
+function NewProvider({ draft, setStatus }: { draft: Profile; setStatus: (text: string) => void }) {
   const section = useRef<HTMLElement>(null);
   useEffect(() => section.current?.scrollIntoView({ block: "nearest" }), []);
-  const draft = servicesPage.value.draft;
-  if (!draft) return null;
   return (
     <section class={styles.newProvider} ref={section} data-testid="new-provider">
       <h3 class={styles.heading}>新供应商</h3>
