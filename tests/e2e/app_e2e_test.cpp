@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 
 #include "core/json.h"
 #include "running_program.h"
@@ -257,16 +258,17 @@ TEST(AppStartUp, TheProgramShowsItsWindow) {
 }
 
 // The program's own lines on standard error. Libraries loaded with the toolkit
-// (the accessibility bridge of GTK and of WebKit's web process) may add their
-// own warnings (and the blank line GLib ends them with) when no accessibility
-// bus answers; those are not ours, and the program never writes a blank line.
+// (GTK's and WebKit's accessibility bridges, the graphics drivers) log their
+// own warnings in their own formats, and GLib ends its messages with a blank
+// line; none of those are the program's, which never writes a blank line.
 std::string own_error_lines(const std::string& output) {
+  static const std::regex library_line(R"(^(\(.*:\d+\): |\*\* |lib\w+ warning: |MESA).*\n?$|^\n$)");
   std::string own;
   std::size_t start = 0;
   while (start < output.size()) {
     std::size_t end = output.find('\n', start);
     std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
-    if (line != "\n" && line.find("dbind-WARNING") == std::string::npos) own += line;
+    if (!std::regex_match(line, library_line)) own += line;
     if (end == std::string::npos) break;
     start = end + 1;
   }

@@ -118,7 +118,7 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
     return json_answer(200, {{"guest", !account},
                              {"remaining", account ? 200 : 20},
                              {"limit", account ? 200 : 20},
-                             {"availability", "available"},
+                             {"availability", "ready"},
                              {"resetsAt", "2027-01-01T16:00:00Z"}});
   }
   if (method == "POST" && path == "/translations") {

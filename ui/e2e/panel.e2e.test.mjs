@@ -330,7 +330,7 @@ test("the daily-limit warning", async (t) => {
   if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   if (!(await requireCommands(t, devserver, ["get_quota"]))) return;
   // Every quota question of this panel hears that the free quota is used up.
-  const usedUp = { guest: true, remaining: 0, limit: 20, availability: "available", resetsAt: "2099-01-01T16:00:00Z" };
+  const usedUp = { guest: true, remaining: 0, limit: 20, availability: "ready", resetsAt: "2099-01-01T16:00:00Z" };
   for (let i = 0; i < 8; i++) await gateway.script({ method: "GET", path: "/quota", body: usedUp });
   const { page, problems, calls } = await openPanel();
   const warning = page.getByTestId("quota-warning");
