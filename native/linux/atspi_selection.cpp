@@ -7,6 +7,8 @@
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "gobject_ptr.h"
 
 namespace quilo::native {
@@ -15,6 +17,12 @@ namespace {
 
 constexpr int request_timeout_ms = 250;
 constexpr int registry_timeout_ms = 2000;
+// Our hot key's grab tells the program in front that it lost the keyboard
+// (X says so to every client while a grab is held), and GTK programs drop the
+// focused state of their widgets with it. The grab ends at the press, so the
+// focus comes back within moments: this is how long we ask again for it.
+constexpr auto focus_return_wait = std::chrono::milliseconds(150);
+constexpr auto focus_return_poll = std::chrono::milliseconds(10);
 // How many elements of the focused window are looked at to find the one with
 // keyboard focus, which AT-SPI names through a state rather than directly.
 constexpr std::size_t focus_search_limit = 512;
@@ -185,6 +193,22 @@ std::optional<int> window_process(Display* display, Window window) {
   return std::nullopt;
 }
 
+// The element of `process`'s window that has the keyboard focus, if any has it now.
+std::unique_ptr<AccessibleElement> element_with_focus(int process) {
+  auto window = active_window(process);
+  if (!window) return nullptr;
+  std::vector<GObjectPtr<AtspiAccessible>> queue;
+  queue.push_back(std::move(window));
+  for (std::size_t i = 0; i < queue.size() && i < focus_search_limit; ++i) {
+    AtspiAccessible* element = queue[i].get();
+    if (has_state(element, ATSPI_STATE_FOCUSED)) return std::make_unique<AtspiElement>(std::move(queue[i]));
+    // Lists and tables that manage their own rows may hold thousands of them.
+    if (has_state(element, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+    for (auto& child : AtspiElement::child_elements(element)) queue.push_back(std::move(child));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool AtspiSelection::reachable() {
@@ -216,18 +240,12 @@ std::optional<int> AtspiSelection::frontmost_process() {
 }
 
 std::unique_ptr<AccessibleElement> AtspiSelection::focused_element(int process) {
-  auto window = active_window(process);
-  if (!window) return nullptr;
-  std::vector<GObjectPtr<AtspiAccessible>> queue;
-  queue.push_back(std::move(window));
-  for (std::size_t i = 0; i < queue.size() && i < focus_search_limit; ++i) {
-    AtspiAccessible* element = queue[i].get();
-    if (has_state(element, ATSPI_STATE_FOCUSED)) return std::make_unique<AtspiElement>(std::move(queue[i]));
-    // Lists and tables that manage their own rows may hold thousands of them.
-    if (has_state(element, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
-    for (auto& child : AtspiElement::child_elements(element)) queue.push_back(std::move(child));
+  auto deadline = clock_.now() + focus_return_wait;
+  for (;;) {
+    if (auto focused = element_with_focus(process)) return focused;
+    if (clock_.now() >= deadline) return nullptr;
+    clock_.wait_for(focus_return_poll, {});
   }
-  return nullptr;
 }
 
 std::unique_ptr<AccessibleElement> AtspiSelection::focused_window(int process) {

@@ -113,6 +113,10 @@ GdkFilterReturn X11HotKeys::on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer
     return g.keys.key_code == event->xkey.keycode && g.keys.modifiers == modifiers;
   });
   if (held == self->grabs_.end()) return GDK_FILTER_CONTINUE;
+  // The press made our passive grab an active one, and while it lasts the
+  // program in front is told it lost the keyboard; end it now rather than at
+  // the key's release, so that program is focused again when we read its selection.
+  XUngrabKeyboard(event->xkey.display, event->xkey.time);
   // Acted on once GDK is done with the event: an action may run a nested
   // main loop (reading the clipboard), which must not happen inside the filter.
   struct Press {

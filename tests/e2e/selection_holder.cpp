@@ -26,7 +26,16 @@ void say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// Brings GTK's idea of the focus up to the server's: every event the server
+// sent before now is handled before we look. Without it a focus change still
+// on its way reads as no change, and "focused" is said too early.
+void catch_up() {
+  gdk_display_sync(gdk_display_get_default());
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
 void take_focus(Holder& holder) {
+  catch_up();
   // With no window manager the focus goes to whoever asks last by the server's
   // clock; the time of our own last input would lose to the program's panel.
   GdkWindow* shown = gtk_widget_get_window(holder.window);
@@ -34,7 +43,8 @@ void take_focus(Holder& holder) {
   gtk_window_present_with_time(GTK_WINDOW(holder.window), now);
   gtk_widget_grab_focus(holder.entry);
   gtk_editable_select_region(GTK_EDITABLE(holder.entry), 0, -1);
-  if (gtk_window_is_active(GTK_WINDOW(holder.window))) {
+  catch_up();
+  if (holder.announce && gtk_window_is_active(GTK_WINDOW(holder.window))) {
     say(holder.announcement);
     holder.announce = false;
   }
