@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "input_session.h"
+#include "x11_windows.h"
 
 namespace quilo {
 namespace {
@@ -64,6 +65,20 @@ TEST_F(InputEndToEnd, TheSelectionKeyDeliversAnotherProgramsSelection) {
   keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
   Json delivered = run_->await(event_named("selection"));
   EXPECT_EQ(delivered["payload"], (Json{{"Ok", {{"text", "words the user selected"}}}}));
+}
+
+TEST_F(InputEndToEnd, AClickElsewhereHidesThePanelAndTheHotKeyShowsItAgain) {
+  test::X11Windows x11;
+  ASSERT_TRUE(holder_->take_focus());
+  keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
+  ASSERT_TRUE(run_->await(event_named("selection")).is_object());
+  ASSERT_TRUE(x11.wait_for(run_->pid(), "Quilo", std::chrono::seconds(10)));
+
+  keyboard_->click(2, DisplayHeight(keyboard_->display(), 0) - 2);
+  EXPECT_TRUE(x11.wait_until_gone(run_->pid(), "Quilo", std::chrono::seconds(10)));
+  keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
+  EXPECT_TRUE(x11.wait_for(run_->pid(), "Quilo", std::chrono::seconds(10)));
+  EXPECT_TRUE(run_->await(event_named("selection")).is_object());
 }
 
 TEST_F(InputEndToEnd, TranslatingTheClipboardTwiceLeavesItAsItWas) {

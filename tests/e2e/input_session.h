@@ -33,6 +33,7 @@ class XKeyboard {
   XKeyboard(const XKeyboard&) = delete;
   XKeyboard& operator=(const XKeyboard&) = delete;
   bool connected() const { return display_ != nullptr; }
+  Display* display() const { return display_; }
 
   // Presses the modifiers in order, then `key`, and lets all go again.
   void press(std::initializer_list<KeySym> modifiers, KeySym key) {
@@ -42,6 +43,14 @@ class XKeyboard {
     for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
       XTestFakeKeyEvent(display_, code(*m), False, CurrentTime);
     }
+    XSync(display_, False);
+  }
+
+  // Clicks the first button at `x`, `y` on the screen.
+  void click(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XSync(display_, False);
   }
 
@@ -80,6 +89,7 @@ class ProbedInput {
     return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; });
   }
 
+  pid_t pid() const { return program_.pid(); }
   const std::string& error_output() const { return program_.error_output(); }
 
  private:

@@ -46,6 +46,15 @@ class X11Windows {
     }
   }
 
+  // Waits until `pid` shows no window titled `title`; false when `patience` passed first.
+  bool wait_until_gone(pid_t pid, const std::string& title, std::chrono::seconds patience = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (find(pid, title)) {
+      if (!wait_for_event(deadline)) return false;
+    }
+    return true;
+  }
+
   // The brightness (0 to 255, the mean of red, green and blue) of the screen
   // at `x`, `y`, once `wanted` holds for it, looking again whenever the
   // screen changes; nullopt when `patience` passed first. A page paints a
