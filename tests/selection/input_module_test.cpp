@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "desktop_stand_ins.h"
 #include "support/temp_dir.h"
@@ -95,6 +96,24 @@ TEST_F(InputModuleTest, StoresAShortcutOnlyWhenItCouldBeBound) {
     EXPECT_EQ(stored("capture_shortcut"), "Ctrl+Alt+A") << c.value;
     EXPECT_TRUE(keys_.held(*parse_shortcut("Ctrl+Alt+A"))) << c.value;
   }
+}
+
+TEST_F(InputModuleTest, AShortcutThatCannotBeStoredGivesTheOldBindingBack) {
+  ASSERT_TRUE(input_->set_stored(ShortcutSlot::capture, "Ctrl+Alt+A"));
+  // From now on the settings file refuses the capture shortcut.
+  ASSERT_TRUE(store_->locked([](sqlite3* db) -> Result<void> {
+    const char* refuse =
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.settings WHEN NEW.name = 'capture_shortcut' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    if (sqlite3_exec(db, refuse, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("storage_error");
+    return {};
+  }));
+  auto set = input_->set_stored(ShortcutSlot::capture, "Ctrl+Alt+B");
+  ASSERT_FALSE(set);
+  EXPECT_EQ(set.error().code, "storage_error");
+  EXPECT_TRUE(keys_.held(*parse_shortcut("Ctrl+Alt+A")));
+  EXPECT_FALSE(keys_.held(*parse_shortcut("Ctrl+Alt+B")));
+  EXPECT_EQ(input_->stored_binding(ShortcutSlot::capture), "Ctrl+Alt+A");
 }
 
 TEST_F(InputModuleTest, TheCaptureKeyTellsThePanel) {
