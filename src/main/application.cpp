@@ -89,10 +89,10 @@ Theme stored_theme(Store& store) {
   return value ? appearance_theme(*value) : Theme::follow_system;
 }
 
-// The status item's icon: the application icon, whose opaque pixels the
-// item paints as a white silhouette.
+// The status item's icon, a 54 × 54 drawing whose opaque pixels the item
+// paints as a white silhouette (the application icon is opaque throughout).
 std::span<const std::uint8_t> status_icon() {
-  const PageAsset* icon = find_page_asset("app-icon.png");
+  const PageAsset* icon = find_page_asset("status-icon.png");
   if (!icon) return {};
   return {reinterpret_cast<const std::uint8_t*>(icon->bytes.data()), icon->bytes.size()};
 }
