@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Run by quilo-probe in every window at document start. It watches what the
-// page receives and calls commands through the real bridge, reporting each
+// Run by quilo-probe in every window at document start, after its prelude
+// (probe_prelude.js). It watches what the page receives and calls commands through the real bridge, reporting each
 // observation as one JSON line for app_e2e_test.
 (() => {
-  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
-  const handler = window.webkit.messageHandlers.quilo;
-  const call = (command, args) =>
-    handler.postMessage({ command, args }).then(
-      (result) => ({ result }),
-      (reason) => ({ error: String(reason?.message ?? reason) }),
-    );
+  const { report, call } = probe;
   const post = async (address, init) => {
     const response = await fetch(address, init);
     const body = await response.text();
@@ -17,18 +11,6 @@
   };
   const scheme = () => (dark.matches ? "dark" : "light");
 
-  // Whatever the page installs as its event entry, events pass us first.
-  let pageEntry;
-  Object.defineProperty(window, "__quiloEvent", {
-    configurable: true,
-    get: () => (name, payload) => {
-      report({ event: name, payload });
-      pageEntry?.(name, payload);
-    },
-    set: (entry) => {
-      pageEntry = entry;
-    },
-  });
   // Two animation frames after a change the page has been painted with it.
   const afterPaint = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
   const dark = matchMedia("(prefers-color-scheme: dark)");

@@ -3,24 +3,7 @@
 // benchmark: reports every event the page receives, then calls the input
 // commands through the real bridge, one JSON line per observation.
 (() => {
-  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
-  const call = (command, args) =>
-    window.webkit.messageHandlers.quilo.postMessage({ command, args }).then(
-      (result) => ({ result }),
-      (reason) => ({ error: String(reason?.message ?? reason) }),
-    );
-
-  let pageEntry;
-  Object.defineProperty(window, "__quiloEvent", {
-    configurable: true,
-    get: () => (name, payload) => {
-      report({ event: name, payload });
-      pageEntry?.(name, payload);
-    },
-    set: (entry) => {
-      pageEntry = entry;
-    },
-  });
+  const { report, call } = probe;
 
   window.addEventListener("load", async () => {
     if (new URLSearchParams(location.search).has("preferences")) return;

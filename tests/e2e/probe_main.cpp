@@ -4,7 +4,8 @@
 //
 //   quilo-probe --script FILE [--without TRIM]...
 //
-// FILE is run in every window at document start. Each report the script
+// FILE is run in every window at document start, after probe_prelude.js,
+// which gives it `probe` (report, call, events). Each report the script
 // posts (window.webkit.messageHandlers.quiloProbe.postMessage(text)) is
 // printed as one line "<window>\t<text>". A report {"open": "preferences",
 // "tab": T} also opens the preferences window on tab T. TRIM is one of
@@ -64,8 +65,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quilo-probe --script FILE [--without TRIM]...\n";
     return 2;
   }
+  // Every script starts from the prelude's `probe` (report, call, events).
+  std::ifstream prelude(QUILO_PROBE_PRELUDE);
   std::stringstream script;
-  script << file.rdbuf();
+  script << prelude.rdbuf() << "\n" << file.rdbuf();
   options.probe = native::PageProbe{
       .script = script.str(),
       .on_report =

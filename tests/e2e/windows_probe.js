@@ -3,29 +3,13 @@
 // event the page receives and, in the panel, calls the window commands
 // through the real bridge, one JSON line per observation.
 (() => {
-  const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
+  const { report, call } = probe;
   // The page sizes the panel to its content whenever it lays out; here the
-  // test alone decides the height, so the page's own size calls stop here.
+  // test alone decides the height, so the page's own size calls stop here
+  // (the probe's own calls went to the handler as it was).
   const bridge = window.webkit.messageHandlers.quilo;
   const send = bridge.postMessage.bind(bridge);
   bridge.postMessage = (message) => (message?.command === "size_panel" ? Promise.resolve(null) : send(message));
-  const call = (command, args) =>
-    send({ command, args }).then(
-      (result) => ({ result }),
-      (reason) => ({ error: String(reason?.message ?? reason) }),
-    );
-
-  let pageEntry;
-  Object.defineProperty(window, "__quiloEvent", {
-    configurable: true,
-    get: () => (name, payload) => {
-      report({ event: name, payload });
-      pageEntry?.(name, payload);
-    },
-    set: (entry) => {
-      pageEntry = entry;
-    },
-  });
 
   window.addEventListener("load", async () => {
     report({ loaded: location.search });
