@@ -6,6 +6,7 @@
 // After GoogleTest: X11 defines None and Status.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <poll.h>
 
 #include <memory>
@@ -64,6 +65,24 @@ class XServer {
       if (text(children[i], "_NET_WM_NAME") == title) return children[i];
     }
     return 0;
+  }
+
+  // Where the window's top-left corner is on the screen.
+  std::pair<int, int> origin(Window window) {
+    Display* d = display_.get();
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y};
+  }
+
+  // The pointer, played through XTest: moves to `x`, `y`, pressing or
+  // releasing the first button there when told.
+  void pointer(int x, int y, std::optional<bool> press = std::nullopt) {
+    Display* d = display_.get();
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    if (press) XTestFakeButtonEvent(d, 1, *press, CurrentTime);
+    XSync(d, False);
   }
 
   int height(Window window) {
@@ -235,6 +254,19 @@ TEST_F(WindowsEndToEnd, PermissionsAndRelease) {
   EXPECT_EQ(step("release_info")["result"]["version"], "1.0.43");
   EXPECT_EQ(step("check_update")["error"], "update_feed_unconfigured");
   EXPECT_EQ(step("start_app_drag")["error"], "drag_unavailable") << "no button is held";
+}
+
+TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
+  Window window = panel();
+  ASSERT_NE(window, 0u);
+  auto [x, y] = x_.origin(window);
+  // The header's empty middle, away from its buttons.
+  x_.pointer(x + 200, y + 18, true);
+  ASSERT_TRUE(run_->await("main", "answered", "drag_panel").is_object());
+  x_.pointer(x + 250, y + 68);
+  x_.pointer(x + 300, y + 118, false);
+  EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
+      << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
 }
 
 // Last: it closes the panel.

@@ -9,7 +9,15 @@
   // (the probe's own calls went to the handler as it was).
   const bridge = window.webkit.messageHandlers.quilo;
   const send = bridge.postMessage.bind(bridge);
-  bridge.postMessage = (message) => (message?.command === "size_panel" ? Promise.resolve(null) : send(message));
+  // A drag has begun once its command is answered: the test moves the pointer after that.
+  bridge.postMessage = (message) => {
+    if (message?.command === "size_panel") return Promise.resolve(null);
+    if (message?.command !== "drag_panel") return send(message);
+    return send(message).then((answer) => {
+      report({ answered: "drag_panel" });
+      return answer;
+    });
+  };
 
   window.addEventListener("load", async () => {
     report({ loaded: location.search });
