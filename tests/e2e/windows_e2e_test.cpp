@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <memory>
 #include <optional>
@@ -168,6 +169,7 @@ class ProbedWindows {
     }
   }
 
+  std::optional<int> wait_exit() { return program_.wait_exit(); }
   const std::string& error_output() const { return program_.error_output(); }
 
  private:
@@ -195,10 +197,16 @@ class ProbedWindows {
 class WindowsEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The tray is there before the program, as on a desktop that has one.
+    tray_ = new test::RunningProgram({QUILO_FAKE_STATUS_HOST, "区域截图", "退出 Quilo"}, {});
+    ASSERT_EQ(tray_->next_line(), "ready") << tray_->error_output();
     run_ = new ProbedWindows;
     ASSERT_TRUE(run_->await("main", "ready", true).is_object()) << run_->error_output();
   }
-  static void TearDownTestSuite() { delete run_; }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete tray_;
+  }
   void TearDown() override {
     if (HasFailure()) std::cerr << "program's standard error:\n" << run_->error_output();
   }
@@ -211,6 +219,7 @@ class WindowsEndToEnd : public ::testing::Test {
     return found;
   }
 
+  static inline test::RunningProgram* tray_ = nullptr;
   static inline ProbedWindows* run_ = nullptr;
   static inline XServer x_;
 };
@@ -256,6 +265,17 @@ TEST_F(WindowsEndToEnd, PermissionsAndRelease) {
   EXPECT_EQ(step("start_app_drag")["error"], "drag_unavailable") << "no button is held";
 }
 
+TEST_F(WindowsEndToEnd, TheStatusMenuListsItsItemsAndActs) {
+  auto item = parse_json(tray_->next_line().value_or(""));
+  ASSERT_TRUE(item) << tray_->error_output();
+  EXPECT_EQ((*item)["title"], "Quilo");
+  EXPECT_EQ((*item)["labels"],
+            Json::array({"翻译选中文字", "翻译剪贴板文字", "打开翻译浮窗", "区域截图", "偏好设置…", "退出 Quilo"}));
+  ::kill(tray_->pid(), SIGUSR1);
+  EXPECT_EQ(tray_->next_line(), "clicked 区域截图");
+  EXPECT_TRUE(run_->await("main", "event", "capture-shortcut").is_object());
+}
+
 TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
   Window window = panel();
   ASSERT_NE(window, 0u);
@@ -269,12 +289,15 @@ TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
       << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
 }
 
-// Last: it closes the panel.
-TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMain) {
+// Last: it closes the panel, then the program through its menu.
+TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMainAndQuittingEndsTheProgram) {
   Window window = panel();
   ASSERT_NE(window, 0u);
   x_.close(window);
   EXPECT_TRUE(run_->await("main", "event", "capture-closed").is_object());
+  ::kill(tray_->pid(), SIGUSR1);
+  EXPECT_EQ(tray_->next_line(), "clicked 退出 Quilo");
+  EXPECT_EQ(run_->wait_exit(), 0);
 }
 
 }  // namespace
