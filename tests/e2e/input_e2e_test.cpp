@@ -90,5 +90,26 @@ TEST_F(InputEndToEnd, TranslatingTheClipboardTwiceLeavesItAsItWas) {
   EXPECT_EQ(holder_->clipboard(), "复制的文字");
 }
 
+// Last: the recorder stays on, and our own keys go to it from here on.
+TEST_F(InputEndToEnd, TheRecorderHearsTheStrokesOfThePreferencesWindow) {
+  ASSERT_EQ(step("open_preferences")["result"], nullptr);
+  ASSERT_EQ(run_->await("recording", true, "preferences")["result"], nullptr);
+  test::X11Windows x11;
+  auto preferences = x11.wait_for(run_->pid(), "Quilo 设置", std::chrono::seconds(10));
+  ASSERT_TRUE(preferences);
+  keyboard_->focus(preferences->id);
+  keyboard_->press({XK_Alt_L, XK_Shift_L}, XK_k);
+  auto stroke = [](std::string binding, bool release) {
+    return [=](const Json& r) {
+      return r.value("event", "") == "shortcut-recorder-key" && r["payload"] == Json{{"binding", binding}, {"release", release}};
+    };
+  };
+  // Held modifiers show while the key is awaited; a release shows what is still held.
+  EXPECT_TRUE(run_->await(stroke("Option+", false), "preferences").is_object());
+  EXPECT_TRUE(run_->await(stroke("Option+Shift+", false), "preferences").is_object());
+  EXPECT_TRUE(run_->await(stroke("Option+Shift+K", false), "preferences").is_object());
+  EXPECT_TRUE(run_->await(stroke("Option+", true), "preferences").is_object());
+}
+
 }  // namespace
 }  // namespace quilo

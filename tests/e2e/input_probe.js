@@ -6,7 +6,11 @@
   const { report, call } = probe;
 
   window.addEventListener("load", async () => {
-    if (new URLSearchParams(location.search).has("preferences")) return;
+    if (new URLSearchParams(location.search).has("preferences")) {
+      // A shortcut field took focus: the window's keys go to the recorder.
+      report({ recording: true, ...(await call("set_shortcut_recording", { active: true })) });
+      return;
+    }
     const steps = [
       ["bind_shortcut", { value: "Alt+Shift+KeyT" }],
       // The test holds Ctrl+Alt+K itself, as another program would.
@@ -15,6 +19,7 @@
       ["copy_diagnostics", {}],
       ["copy_text", { text: "复制的文字" }],
       ["copy_text", { text: "" }],
+      ["open_preferences", { tab: "general" }],
     ];
     for (const [command, args] of steps) report({ step: command, args, ...(await call(command, args)) });
     report({ ready: true });

@@ -54,6 +54,12 @@ class XKeyboard {
     XSync(display_, False);
   }
 
+  // Gives `window` the keyboard focus, as a click on it would.
+  void focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
   // Takes `key` with `modifiers` (a core mask) for ourselves, as another program would.
   void grab(unsigned modifiers, KeySym key) {
     XGrabKey(display_, code(key), modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
@@ -74,42 +80,46 @@ class ProbedInput {
                   "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
                   "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
 
-  // The first report of the main window for which `wanted` holds and that was
-  // not handed out before; null JSON when the program went quiet first.
-  Json await(const std::function<bool(const Json&)>& wanted) {
+  // The first report of `window` for which `wanted` holds and that was not
+  // handed out before; null JSON when the program went quiet first.
+  Json await(const std::function<bool(const Json&)>& wanted, const std::string& window = "main") {
     for (std::size_t i = 0;; ++i) {
       if (i == seen_.size() && !read_one()) return Json();
-      if (!taken_[i] && wanted(seen_[i])) {
-        taken_[i] = true;
-        return seen_[i];
+      if (!seen_[i].taken && seen_[i].window == window && wanted(seen_[i].report)) {
+        seen_[i].taken = true;
+        return seen_[i].report;
       }
     }
   }
-  Json await(const std::string& key, const Json& value) {
-    return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; });
+  Json await(const std::string& key, const Json& value, const std::string& window = "main") {
+    return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; }, window);
   }
 
   pid_t pid() const { return program_.pid(); }
   const std::string& error_output() const { return program_.error_output(); }
 
  private:
+  struct Seen {
+    std::string window;
+    Json report;
+    bool taken = false;
+  };
+
   bool read_one() {
     for (;;) {
       auto line = program_.next_line(std::chrono::seconds(60));
       if (!line) return false;
       auto tab = line->find('\t');
-      if (tab == std::string::npos || line->substr(0, tab) != "main") continue;
+      if (tab == std::string::npos) continue;
       auto report = parse_json(line->substr(tab + 1));
-      seen_.push_back(report ? *report : Json(*line));
-      taken_.push_back(false);
+      seen_.push_back({line->substr(0, tab), report ? *report : Json(*line)});
       return true;
     }
   }
 
   TempDir home_;
   RunningProgram program_;
-  std::vector<Json> seen_;
-  std::vector<bool> taken_;
+  std::vector<Seen> seen_;
 };
 
 // selection_holder: another program whose edit field holds `text`, selected.

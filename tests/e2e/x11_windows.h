@@ -19,6 +19,7 @@
 namespace quilo::test {
 
 struct ShownWindow {
+  Window id = 0;
   std::string title;
   int width = 0;
   int height = 0;
@@ -134,7 +135,7 @@ class X11Windows {
       XData name = property(children[i], "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
       if (!name || std::string(reinterpret_cast<char*>(name.get()), n) != title) continue;
 
-      ShownWindow shown{title, attributes.width, attributes.height, {}};
+      ShownWindow shown{children[i], title, attributes.width, attributes.height, {}};
       XData states = property(children[i], "_NET_WM_STATE", XA_ATOM, n);
       for (unsigned long s = 0; states && s < n; ++s) {
         char* atom_name = XGetAtomName(d, reinterpret_cast<Atom*>(states.get())[s]);
