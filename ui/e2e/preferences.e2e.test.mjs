@@ -1,120 +1,253 @@
 // SPDX-License-Identifier: MIT
-// The preferences window (a placeholder until its own view) in Chromium
-// against a real quilo-devserver: it draws at once, shows the stored record,
-// and shows a refused token beside the fallback record.
-import { after, before, test } from "node:test";
+// The preferences window in Chromium against a real quilo-devserver (and the
+// fake official gateway, for the feedback's sign-in detour). Each test gets a
+// program of its own. Cases that need a command the development host does
+// not serve yet skip, naming it.
+import { after, afterEach, before, beforeEach, test } from "node:test";
 import assert from "node:assert/strict";
-import { eventually, launchBrowser, makeWorkDir, newContext, removeWorkDir, screenshot, startDevserver } from "./harness.mjs";
+import {
+  eventually,
+  launchBrowser,
+  makeWorkDir,
+  newContext,
+  PREFERENCES_VIEWPORT,
+  recordInvokes,
+  removeWorkDir,
+  requireCommands,
+  screenshot,
+  startDevserver,
+  startFakeGateway,
+  watchProblems,
+} from "./harness.mjs";
 
-const DEFAULTS = {
-  shortcut: "Alt+Shift+KeyT",
-  firstLanguage: "zh-Hans",
-  secondLanguage: "ja",
-  frequentLanguages: ["zh-Hans", "ja", "en"],
-  targetMode: "last_manual",
-  lastManualTarget: "zh-Hans",
-};
+const CONFLICT = "与 Quilo 的其他快捷键冲突，请换一个组合。";
 
-const FIELDS = {
-  shortcut: "pref-shortcut",
-  firstLanguage: "pref-first-language",
-  secondLanguage: "pref-second-language",
-  frequentLanguages: "pref-frequent-languages",
-  targetMode: "pref-target-mode",
-  lastManualTarget: "pref-last-manual-target",
-};
-
-let workDir;
-let devserver;
 let browser;
+let workDir;
+let gateway;
+let devserver;
 let context;
 
-/** The raw values the summary shows, keyed like the Preferences record. */
-async function shownPreferences(page) {
-  await page.waitForSelector('[data-testid="preferences-summary"][data-loaded="true"]');
-  const shown = {};
-  for (const [key, testId] of Object.entries(FIELDS)) {
-    shown[key] = await page.getByTestId(testId).getAttribute("data-value");
-  }
-  return shown;
-}
-
-/** The record as the summary exposes it: lists joined by commas, null as "". */
-function asShown(preferences) {
-  return Object.fromEntries(
-    Object.entries(preferences).map(([key, value]) => [key, Array.isArray(value) ? value.join(",") : (value ?? "")]),
-  );
-}
-
 before(async () => {
-  workDir = await makeWorkDir();
-  devserver = await startDevserver(workDir);
   browser = await launchBrowser();
-  context = await newContext(browser);
 });
 
 after(async () => {
   await browser?.close();
-  await devserver?.stop();
+});
+
+beforeEach(async () => {
+  workDir = await makeWorkDir();
+  gateway = await startFakeGateway();
+  devserver = await startDevserver(workDir, { gateway });
+  context = await newContext(browser, PREFERENCES_VIEWPORT);
+});
+
+afterEach(async () => {
+  // Each step runs even when another failed, so no program outlives its test.
+  await Promise.allSettled([context?.close()]);
+  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
   await removeWorkDir(workDir);
 });
 
-test("the preferences window draws at once, then shows the record the program holds", async () => {
+/** Opens the window on `tab` and waits until it listens to the program's events. */
+async function openWindow(tab) {
   const page = await context.newPage();
-  // Hold the first read back: the window must not wait for it to draw.
-  let releaseRead;
-  const readHeld = new Promise((resolve) => {
-    page.route(
-      "**/invoke/get_preferences",
-      (route) => {
-        releaseRead = () => route.continue();
-        resolve();
-      },
-      { times: 1 },
-    );
-  });
-  await page.goto(`${devserver.origin}index.html?preferences=general#token=${devserver.token}`);
+  const problems = watchProblems(page);
+  const calls = recordInvokes(page);
+  const eventsOpen = page.waitForResponse((response) => new URL(response.url()).pathname === "/events");
+  await page.goto(`${devserver.origin}index.html?preferences=${tab}#token=${devserver.token}`);
   await page.getByTestId("preferences-root").waitFor();
-  await readHeld;
-  assert.equal(await page.getByTestId("preferences-summary").getAttribute("data-loaded"), "false");
-  assert.equal(await page.getByTestId("panel-root").count(), 0);
-  assert.equal(new URL(page.url()).hash, "", "the token stays out of the visible address");
-  releaseRead();
-  assert.deepEqual(await shownPreferences(page), asShown(DEFAULTS));
+  await eventsOpen;
+  return { page, problems, calls };
+}
 
-  // A reload has no token in its address any more; the page must still get in.
-  await page.reload();
-  assert.deepEqual(await shownPreferences(page), asShown(DEFAULTS));
-  assert.equal(await page.getByTestId("preferences-error").count(), 0);
-  await page.emulateMedia({ colorScheme: "dark" });
-  await screenshot(page, "preferences-dark");
-  await page.close();
+const heading = (page, title) => page.getByRole("heading", { name: title, exact: true });
+const sidebarPage = (page, id) => page.locator(`[data-testid="preferences-sidebar"] [data-page="${id}"]`);
+const backButton = (page) => page.getByRole("button", { name: "返回上一设置页" });
+const statusLine = (page) => page.getByTestId("status-line");
+const shownPage = (page) => page.getByTestId("preferences-root").getAttribute("data-page");
+
+test("the address picks the first page; the sidebar, the program's tab event and the back button move between pages", async () => {
+  const { page, problems } = await openWindow("library");
+  await heading(page, "收藏记录").waitFor();
+  assert.equal(await shownPage(page), "favorite");
+  assert.equal(await sidebarPage(page, "favorite").getAttribute("aria-current"), "page");
+  assert.equal(await backButton(page).count(), 0);
+
+  await sidebarPage(page, "about").click();
+  await heading(page, "关于").waitFor();
+  await devserver.emit("preference-tab", "permissions", "preferences");
+  await heading(page, "系统权限").waitFor();
+
+  await backButton(page).click();
+  await heading(page, "关于").waitFor();
+  await backButton(page).click();
+  await heading(page, "收藏记录").waitFor();
+  assert.equal(await backButton(page).count(), 0);
+
+  // The version from the program, with the website download in the manual update mode.
+  const release = await devserver.invoke("release_info");
+  assert.equal(await page.getByLabel(`当前版本 ${release.version}`).textContent(), `v${release.version}`);
+  assert.deepEqual(problems, []);
+
+  const other = await context.newPage();
+  await other.goto(`${devserver.origin}index.html?preferences=xyz`);
+  await heading(other, "通用").waitFor();
 });
 
-test("a wrong token shows the failure beside the fallback record", async () => {
-  const page = await context.newPage();
-  await page.goto(`${devserver.origin}index.html?preferences=general#token=not-the-token`);
-  const error = page.getByTestId("preferences-error");
-  await error.waitFor();
-  assert.equal(await error.getAttribute("data-code"), "unauthorized");
-  assert.equal(await page.getByTestId("pref-shortcut").getAttribute("data-value"), DEFAULTS.shortcut);
-  await page.close();
+test("the clipboard shortcut's recorder refuses taken and reserved combinations, shows held modifiers, and saves a free one", async (t) => {
+  if (!(await requireCommands(t, devserver, ["set_shortcut_recording", "set_clipboard_shortcut"]))) return;
+  const { page, calls, problems } = await openWindow("general");
+  const field = page.getByRole("textbox", { name: "剪贴板快捷键" });
+  const recording = (active) => calls.filter((call) => call.command === "set_shortcut_recording" && call.args.active === active);
+  const clipboardSaves = () => calls.filter((call) => call.command === "set_clipboard_shortcut");
+  await page.waitForFunction(() => document.querySelector("#shortcut-selection")?.value === "⌥⇧T");
+
+  await field.focus();
+  await eventually(() => recording(true).length, 1, "recording starts");
+  // The selection shortcut's combination.
+  await page.keyboard.press("Alt+Shift+KeyT");
+  await eventually(() => statusLine(page).textContent(), CONFLICT, "the conflict shows");
+  assert.equal(await field.inputValue(), "⌥⇧T");
+  assert.equal(await field.getAttribute("aria-invalid"), "true");
+
+  // Command+Q is the system's, whatever the other shortcuts are.
+  await page.keyboard.press("Meta+KeyQ");
+  assert.equal(await field.inputValue(), "⌘Q");
+  assert.equal(await statusLine(page).textContent(), CONFLICT);
+
+  await page.keyboard.down("Alt");
+  await page.keyboard.down("Shift");
+  assert.equal(await field.inputValue(), "⌥⇧");
+  assert.equal(await statusLine(page).textContent(), "");
+  await page.keyboard.up("Shift");
+  assert.equal(await field.inputValue(), "⌥");
+  await page.keyboard.up("Alt");
+
+  // The program's own recorder hears keys the page never gets.
+  await devserver.emit("shortcut-recorder-key", { binding: "Control+Option+", release: false }, "preferences");
+  await eventually(() => field.inputValue(), "⌃⌥", "the program's stroke shows");
+
+  // Leaving the field with a refused stroke saves nothing; any save would
+  // have been sent before the next recording starts.
+  await page.keyboard.press("Meta+KeyQ");
+  await page.keyboard.press("Tab");
+  await eventually(() => recording(false).length, 1, "recording stops");
+  assert.equal(await field.inputValue(), "⌥⇧V");
+  await field.click();
+  await eventually(() => recording(true).length, 2, "recording starts again");
+  assert.deepEqual(clipboardSaves(), []);
+
+  await page.keyboard.press("Control+Alt+KeyK");
+  await page.keyboard.press("Tab");
+  await eventually(
+    async () => (await devserver.invoke("permissions")).clipboardBinding,
+    "Control+Option+K",
+    "the new shortcut is stored",
+  );
+  await eventually(() => clipboardSaves().map((call) => call.args), [{ value: "Control+Option+K" }], "one save was sent");
+  await eventually(() => field.inputValue(), "⌃⌥K", "the field shows it");
+  assert.deepEqual(problems, []);
 });
 
-test("the interface options change through the program", async () => {
-  const page = await context.newPage();
-  await page.goto(`${devserver.origin}index.html?preferences=general#token=${devserver.token}`);
-  const appearance = page.getByLabel("外观");
-  await page.waitForSelector("#appearance:not([disabled])");
-  await appearance.selectOption("dark");
-  const remember = page.getByRole("switch", { name: "保存翻译记录" });
-  await remember.click();
-  // The two writes travel on their own requests; either may land last.
-  const stored = async () => {
-    const options = await devserver.invoke("ui_options");
-    return [options.appearance, options.remember];
-  };
-  await eventually(stored, ["dark", true], "both options stored");
-  await devserver.invoke("set_ui_option", { name: "appearance", value: "system" });
-  await page.close();
+test("resetting a shortcut whose default another one holds saves nothing", async (t) => {
+  if (!(await requireCommands(t, devserver, ["set_shortcut_recording", "set_capture_shortcut"]))) return;
+  await devserver.invoke("save_preferences", {
+    shortcut: "Alt+Shift+S",
+    firstLanguage: "zh-Hans",
+    secondLanguage: "ja",
+    frequentLanguages: ["zh-Hans", "ja", "en"],
+    targetMode: "last_manual",
+    lastManualTarget: "zh-Hans",
+  });
+  await devserver.invoke("set_capture_shortcut", { value: "Control+Option+S" });
+  const { page, calls } = await openWindow("general");
+  await page.waitForFunction(() => document.querySelector("#shortcut-capture")?.value === "⌃⌥S");
+  await page.getByRole("button", { name: "重置截图快捷键" }).click();
+  await eventually(() => statusLine(page).textContent(), "默认组合已被另一个快捷键使用。", "the refusal shows");
+  assert.equal(calls.filter((call) => call.command === "set_capture_shortcut").length, 0);
+  assert.equal((await devserver.invoke("permissions")).captureBinding, "Control+Option+S");
+});
+
+test("choosing the first language as the second swaps the two", async () => {
+  const { page, calls } = await openWindow("language");
+  const second = page.getByLabel("第二语言");
+  await page.waitForFunction(() => document.querySelector("#first-language")?.value === "zh-Hans");
+  await second.selectOption("zh-Hans");
+  await eventually(
+    async () => {
+      const { firstLanguage, secondLanguage } = await devserver.invoke("get_preferences");
+      return [firstLanguage, secondLanguage];
+    },
+    ["ja", "zh-Hans"],
+    "the swapped record is stored",
+  );
+  await eventually(() => page.getByLabel("第一语言").inputValue(), "ja", "the first language shows the swap");
+  assert.ok(calls.some((call) => call.command === "settings_changed"), "the panel is told to reload");
+});
+
+test("the colour scheme is stored as an interface option", async () => {
+  const { page } = await openWindow("general");
+  const dark = page.getByRole("radio", { name: "深色" });
+  await dark.click();
+  await eventually(async () => (await devserver.invoke("ui_options")).appearance, "dark", "the option is stored");
+  await eventually(() => dark.getAttribute("aria-checked"), "true", "the choice shows");
+  assert.equal(await page.getByRole("radio", { name: "跟随系统" }).getAttribute("aria-checked"), "false");
+});
+
+test("the about page shows the privacy terms in a dialog", async () => {
+  const { page } = await openWindow("about");
+  await page.getByRole("button", { name: "隐私协议" }).click();
+  const dialog = page.getByRole("dialog", { name: "隐私协议" });
+  await dialog.waitFor();
+  assert.match(await dialog.textContent(), /截图和文字识别在本机处理。/);
+  await dialog.getByRole("button", { name: "关闭" }).click();
+  await dialog.waitFor({ state: "hidden" });
+});
+
+test("feedback while signed out goes through the account page and comes back to the form once signed in", async (t) => {
+  if (!gateway) return t.skip("waits for QUILO_FAKE_GATEWAY");
+  const { page, problems } = await openWindow("about");
+  await page.getByRole("button", { name: "提交反馈" }).click();
+  await heading(page, "账户登录").waitFor();
+  assert.equal(await page.getByTestId("feedback-form").count(), 0);
+
+  // Signing in elsewhere (the account page's own form is its own test's business).
+  const { challengeId } = await devserver.invoke("request_code", { email: "reader@example.com" });
+  await devserver.invoke("verify_code", { challengeId, code: gateway.code });
+  await heading(page, "关于").waitFor();
+  const form = page.getByTestId("feedback-form");
+  await form.waitFor();
+  const text = page.getByLabel("问题或建议");
+  assert.equal(await text.evaluate((element) => element === document.activeElement), true);
+  const send = page.getByRole("button", { name: "提交", exact: true });
+  assert.equal(await send.isDisabled(), true);
+  await text.fill("  划词翻译很好用  ");
+  await send.click();
+  await eventually(() => statusLine(page).textContent(), "反馈已收到，谢谢。", "the thanks show");
+  await form.waitFor({ state: "detached" });
+  assert.match(await page.getByTestId("account-button").textContent(), /已登录/);
+  await page.getByTestId("account-button").getByRole("img", { name: "账户头像" }).waitFor();
+  assert.deepEqual(problems, []);
+});
+
+const screenshotsWanted = { skip: process.env.QUILO_SCREENSHOT_DIR ? false : "QUILO_SCREENSHOT_DIR is not set" };
+
+test("screenshots of the pages in both schemes", screenshotsWanted, async () => {
+  const { page } = await openWindow("general");
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    for (const [id, title] of [
+      ["general", "通用"],
+      ["language", "翻译"],
+      ["capture", "截图"],
+      ["permissions", "系统权限"],
+      ["about", "关于"],
+    ]) {
+      await sidebarPage(page, id).click();
+      await heading(page, title).waitFor();
+      await screenshot(page, `preferences-${id}-${scheme}`, [], PREFERENCES_VIEWPORT);
+    }
+  }
 });

@@ -4,8 +4,8 @@
 import { render } from "preact";
 import { currentWindow } from "./bridge";
 import { PanelView } from "./views/panel";
-import { PreferencesRoot } from "./views/preferences-root";
+import { PreferencesView } from "./views/preferences";
 import "./theme.css";
 
-const Root = currentWindow() === "preferences" ? PreferencesRoot : PanelView;
+const Root = currentWindow() === "preferences" ? PreferencesView : PanelView;
 render(<Root />, document.getElementById("app")!);
