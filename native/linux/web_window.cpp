@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web_window.h"
 
+#include "main/native_guard.h"
 #include "scheme_route.h"
 
 namespace quilo::native {
@@ -37,6 +38,31 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
   view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(keep_page_inside), nullptr);
 
+  // The press reaches this process before the page hears of it, so it is
+  // known by the time the page asks to drag. Both handlers let WebKit have
+  // the event too.
+  auto on_press = +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
+    auto* window = static_cast<WebWindow*>(self);
+    if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (event->type == GDK_BUTTON_PRESS) {
+      window->press_ = HeldPress{int(event->x_root), int(event->y_root), event->time};
+    } else {
+      window->press_.reset();  // the second press of a double click moves nothing
+    }
+    return FALSE;
+  };
+  auto on_release = +[](GtkWidget*, GdkEventButton*, gpointer self) -> gboolean {
+    static_cast<WebWindow*>(self)->press_.reset();
+    return FALSE;
+  };
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_release), this);
+  webkit_user_content_manager_register_script_message_handler(content_.get(), "quiloWindow");
+  auto on_drag = +[](WebKitUserContentManager*, gpointer, gpointer self) {
+    guard_native_callback("window_drag", [&] { static_cast<WebWindow*>(self)->begin_move_drag(); });
+  };
+  g_signal_connect(content_.get(), "script-message-received::quiloWindow", G_CALLBACK(on_drag), this);
+
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window(), config.title.c_str());
   // The label as the window's role: the shortcut recorder finds its window by it.
@@ -46,7 +72,17 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
   gtk_widget_show(view);
 }
 
-WebWindow::~WebWindow() { gtk_widget_destroy(window_.get()); }
+WebWindow::~WebWindow() {
+  // The view may keep the content manager alive a little longer; its messages must not reach us.
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  gtk_widget_destroy(window_.get());
+}
+
+void WebWindow::begin_move_drag() {
+  if (!press_) return;
+  gtk_window_begin_move_drag(window(), GDK_BUTTON_PRIMARY, press_->root_x, press_->root_y, press_->time);
+  press_.reset();
+}
 
 void WebWindow::load(std::string_view page) {
   std::string uri = std::string(kPageOrigin) + std::string(page);

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,10 +34,23 @@ class WebWindow {
   void load(std::string_view page);
 
  private:
+  // A primary-button press on the page that is still held.
+  struct HeldPress {
+    int root_x = 0;
+    int root_y = 0;
+    guint32 time = 0;
+  };
+
+  // The page asked to move the window (the "quiloWindow" message): GTK moves
+  // it from the held press, the way a title bar would. Without one (released
+  // already, or a double click) nothing happens.
+  void begin_move_drag();
+
   std::string label_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GtkWidget> window_;  // our reference keeps it valid until we destroy it
   WebKitWebView* view_;           // owned by window_
+  std::optional<HeldPress> press_;
 };
 
 }  // namespace quilo::native
