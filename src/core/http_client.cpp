@@ -2,11 +2,11 @@
 #include "core/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace quilo {
 
@@ -103,7 +103,14 @@ HeaderList header_list(const std::vector<HttpHeader>& headers) {
 
 bool method_has_body(std::string_view method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
 
-void configure(CURL* easy, const HttpRequest& request, const std::string& ca_bundle, curl_slist* headers,
+// Hands each new TLS context the authorities read once, instead of curl
+// reading and parsing the whole bundle again for every connection.
+CURLcode use_authorities(CURL*, void* context, void* authorities) {
+  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<X509_STORE*>(authorities));
+  return CURLE_OK;
+}
+
+void configure(CURL* easy, const HttpRequest& request, X509_STORE* authorities, curl_slist* headers,
                HttpResponse& response, char* error_text) {
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -116,9 +123,11 @@ void configure(CURL* easy, const HttpRequest& request, const std::string& ca_bun
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
-  if (!ca_bundle.empty()) {
-    curl_blob blob{const_cast<char*>(ca_bundle.data()), ca_bundle.size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+  if (authorities) {
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, use_authorities);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, authorities);
   }
 
   if (request.method == "HEAD") {
@@ -151,11 +160,17 @@ Error transfer_error(CURLcode code, const char* error_text) {
   }
 }
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  if (!(in && content << in.rdbuf())) return fail("io_error", "cannot read " + path.string());
-  return content.str();
+// The system's authorities and those of `pem_files`; a machine without the
+// system bundle trusts only the extras. Null when OpenSSL has no store to give.
+Result<std::shared_ptr<X509_STORE>> read_authorities(std::span<const std::filesystem::path> pem_files) {
+  std::shared_ptr<X509_STORE> store(X509_STORE_new(), X509_STORE_free);
+  if (!store) return std::shared_ptr<X509_STORE>();
+  std::error_code missing;
+  if (std::filesystem::exists(kSystemCaBundle, missing)) X509_STORE_load_file(store.get(), kSystemCaBundle);
+  for (const auto& file : pem_files) {
+    if (X509_STORE_load_file(store.get(), file.c_str()) != 1) return fail("io_error", "cannot read " + file.string());
+  }
+  return store;
 }
 
 }  // namespace
@@ -166,14 +181,14 @@ std::optional<std::string_view> HttpResponse::header(std::string_view name) cons
   return found->value;
 }
 
-CurlHttpClient::CurlHttpClient() { init_curl_once(); }
+CurlHttpClient::CurlHttpClient() {
+  init_curl_once();
+  authorities_ = read_authorities({}).value_or(nullptr);
+}
 
 Result<CurlHttpClient> CurlHttpClient::with_extra_ca(std::span<const std::filesystem::path> pem_files) {
   CurlHttpClient client;
-  // curl takes one bundle; the system's authorities go in first so public
-  // hosts still verify. A machine without the system bundle trusts only the extras.
-  if (auto system = read_file(kSystemCaBundle)) client.ca_bundle_ = std::move(*system) + "\n";
-  for (const auto& file : pem_files) client.ca_bundle_ += TRY(read_file(file)) + "\n";
+  client.authorities_ = TRY(read_authorities(pem_files));
   return client;
 }
 
@@ -184,7 +199,7 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_
   HttpResponse response;
   HeaderList headers = header_list(request.headers);
   char error_text[CURL_ERROR_SIZE] = "";
-  configure(transfer.easy(), request, ca_bundle_, headers.get(), response, error_text);
+  configure(transfer.easy(), request, authorities_.get(), headers.get(), response, error_text);
   if (!transfer.start()) return fail("network_error", "curl refused the transfer");
 
   // Declared after the transfer so it is gone before the handles it wakes.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "core/result.h"
+
+struct x509_store_st;  // OpenSSL's X509_STORE
 
 namespace quilo {
 
@@ -62,7 +65,9 @@ class CurlHttpClient final : public HttpClient {
   Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const override;
 
  private:
-  std::string ca_bundle_;  // PEM handed to curl; empty: curl's own default
+  // The trusted authorities, read once and shared by every connection (an
+  // OpenSSL X509_STORE); null: curl reads its own default for each one.
+  std::shared_ptr<x509_store_st> authorities_;
 };
 
 }  // namespace quilo
