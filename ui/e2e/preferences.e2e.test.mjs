@@ -148,6 +148,17 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
   );
   await eventually(() => clipboardSaves().map((call) => call.args), [{ value: "Control+Option+K" }], "one save was sent");
   await eventually(() => field.inputValue(), "⌃⌥K", "the field shows it");
+
+  // Reset drops the stroke being recorded and goes back to the default.
+  await field.click();
+  await page.keyboard.press("Control+Alt+KeyJ");
+  await page.getByRole("button", { name: "重置剪贴板快捷键" }).click();
+  await eventually(
+    () => clipboardSaves().map((call) => call.args.value),
+    ["Control+Option+K", "Alt+Shift+V"],
+    "the default is saved, the dropped stroke is not",
+  );
+  await eventually(() => field.inputValue(), "⌥⇧V", "the field shows the default");
   assert.deepEqual(problems, []);
 });
 

@@ -48,6 +48,7 @@ function readStroke(payload: unknown): Stroke | null {
 export function ShortcutRecorder({ id, label, value, others, fallback, save, setStatus }: Props) {
   const [recorder, setRecorder] = useState<RecorderState>(IDLE_RECORDER);
   const [fieldRef, shake] = useShake<HTMLInputElement>();
+  const pressingButton = useRef(false);
   // Event handlers and the program's strokes see the latest state and props through these.
   const current = useRef({ recorder, value, others });
   current.current = { recorder, value, others };
@@ -70,6 +71,7 @@ export function ShortcutRecorder({ id, label, value, others, fallback, save, set
   const start = () => {
     const { recorder } = current.current;
     if (recorder.busy) return;
+    pressingButton.current = false;
     if (!recorder.recording) setShortcutRecording(true);
     apply(startRecording(recorder));
   };
@@ -104,6 +106,13 @@ export function ShortcutRecorder({ id, label, value, others, fallback, save, set
     if (received) stroke(received);
   };
 
+  const onBlur = () => {
+    // A press on the field's own reset or clear drops the stroke instead of saving it.
+    const drop = pressingButton.current;
+    pressingButton.current = false;
+    stop(drop ? { state: IDLE_RECORDER } : endRecording(current.current.recorder, current.current.value));
+  };
+
   const shown = recorder.recording || recorder.busy ? recorder.pending : value;
   return (
     <div class={styles.recorder}>
@@ -122,20 +131,22 @@ export function ShortcutRecorder({ id, label, value, others, fallback, save, set
         data-recording={recorder.recording ? "true" : undefined}
         onFocus={start}
         onClick={start}
-        onBlur={() => stop(endRecording(current.current.recorder, current.current.value))}
+        onBlur={onBlur}
         onKeyDown={onKeyDown}
         onKeyUp={onKeyUp}
       />
-      <IconButton
-        label={`重置${label}`}
-        tooltip="重置"
-        icon={RotateCcw}
-        disabled={recorder.busy}
-        onClick={() => stop(resetRecorder(value, fallback, others))}
-      />
-      {value !== "" && (
-        <IconButton label={`清除${label}`} icon={Eraser} disabled={recorder.busy} onClick={() => stop(clearRecorder())} />
-      )}
+      <span class={styles.buttons} onPointerDown={() => (pressingButton.current = true)}>
+        <IconButton
+          label={`重置${label}`}
+          tooltip="重置"
+          icon={RotateCcw}
+          disabled={recorder.busy}
+          onClick={() => stop(resetRecorder(value, fallback, others))}
+        />
+        {value !== "" && (
+          <IconButton label={`清除${label}`} icon={Eraser} disabled={recorder.busy} onClick={() => stop(clearRecorder())} />
+        )}
+      </span>
     </div>
   );
 }
