@@ -51,42 +51,34 @@ afterEach(async () => {
 /** Keeps the history switched on and records the pairs, oldest first (the library lists the newest first). */
 async function recordHistory(pairs, owner = "local") {
   await devserver.invoke("set_ui_option", { name: "remember", value: true, expectedOwner: owner });
-  for (const [source, result] of pairs) await devserver.invoke("library", { action: "recent", source, result, expectedOwner: owner });
+  for (const [source, result] of pairs) {
+    await devserver.invoke("library", { action: "recent", source, result, expectedOwner: owner });
+  }
 }
 
 const sentences = (prefix) => Array.from({ length: 45 }, (_, i) => [`${prefix} ${i}`, `句子 ${i}`]);
 
 async function addFavorites(pairs) {
-  for (const [source, result] of pairs) await devserver.invoke("library", { action: "favorite", source, result, expectedOwner: "local" });
+  for (const [source, result] of pairs) {
+    await devserver.invoke("library", { action: "favorite", source, result, expectedOwner: "local" });
+  }
 }
 
-/**
- * Opens the preferences window on `tab` and resolves with the library view,
- * or skips the test while the preferences view does not host it yet.
- */
-async function openLibrary(t, tab, colorScheme = "light") {
+/** Opens the preferences window on `tab` and resolves once its library view has read the library. */
+async function openLibrary(tab, colorScheme = "light") {
   const page = await context.newPage();
   await page.emulateMedia({ colorScheme });
   const problems = watchProblems(page);
   await page.goto(`${devserver.origin}index.html?preferences=${tab}#token=${devserver.token}`);
   const view = page.getByTestId("library-view");
-  // The placeholder that stood in for the preferences view knows no pages.
-  const placeholder = page.locator('[data-testid="preferences-root"]:not([data-page])');
-  await view.or(placeholder).first().waitFor();
-  if (!(await view.isVisible())) {
-    t.skip("waits for the preferences view");
-    return null;
-  }
+  await view.waitFor();
   await eventually(async () => (await count(view)) !== "正在读取…", true, "the first read");
   return { page, view, problems };
 }
 
-
-test("the history shows 45 entries a page at a time as the list is scrolled to its end", async (t) => {
+test("the history shows 45 entries a page at a time as the list is scrolled to its end", async () => {
   await recordHistory(sentences("sentence"));
-  const opened = await openLibrary(t, "recent");
-  if (!opened) return;
-  const { view, problems } = opened;
+  const { view, problems } = await openLibrary("recent");
   assert.equal(await count(view), "45 项");
   assert.equal(await rows(view).count(), 20);
   assert.equal(await rows(view).first().innerText(), "sentence 44", "newest first");
@@ -103,9 +95,7 @@ test("the history shows 45 entries a page at a time as the list is scrolled to i
 test("signing in and out shows each owner's history from its first page and its top", async (t) => {
   if (!gateway) return t.skip("needs QUILO_FAKE_GATEWAY");
   await recordHistory(sentences("guest sentence"));
-  const opened = await openLibrary(t, "recent");
-  if (!opened) return;
-  const { view } = opened;
+  const { view } = await openLibrary("recent");
   const list = view.getByTestId("library-list");
   const toEnd = () => list.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
   await toEnd();
@@ -126,16 +116,14 @@ test("signing in and out shows each owner's history from its first page and its 
   assert.equal(await list.evaluate((element) => element.scrollTop), 0);
 });
 
-test('"library" opens the favourites; an opened entry shows both texts with their languages', async (t) => {
+test('"library" opens the favourites; an opened entry shows both texts with their languages', async () => {
   await addFavorites([
     ["bank", "河岸"],
     ["bank", "银行"],
     ["Good morning, everyone. The weather is lovely today.", "大家早上好，今天天气很好。"],
   ]);
   await recordHistory([["only in the history", "只在历史记录里"]]);
-  const opened = await openLibrary(t, "library");
-  if (!opened) return;
-  const { view, problems } = opened;
+  const { view, problems } = await openLibrary("library");
   assert.equal(await view.getByRole("heading", { level: 2 }).innerText(), "收藏记录");
   assert.equal(await count(view), "3 项");
   assert.deepEqual(await rows(view).allInnerTexts(), ["Good morning, everyone. The weather is lovely today.", "bank", "bank"]);
@@ -175,11 +163,9 @@ test('"library" opens the favourites; an opened entry shows both texts with thei
   assert.deepEqual(problems, []);
 });
 
-test("deleting the only favourite through the selection leaves selection mode", async (t) => {
+test("deleting the only favourite through the selection leaves selection mode", async () => {
   await addFavorites([["Thank you", "谢谢"]]);
-  const opened = await openLibrary(t, "favorite");
-  if (!opened) return;
-  const { view } = opened;
+  const { view } = await openLibrary("favorite");
   await view.getByRole("button", { name: "批量选择" }).click();
   const bar = view.getByRole("group", { name: "收藏批量操作" });
   const deleteSelected = bar.getByRole("button", { name: "删除所选" });
@@ -196,14 +182,12 @@ test("deleting the only favourite through the selection leaves selection mode", 
   assert.deepEqual(await devserver.invoke("library", { action: "list" }), []);
 });
 
-test("the history menu clears the history and switches keeping it off", async (t) => {
+test("the history menu clears the history and switches keeping it off", async () => {
   await recordHistory([
     ["one", "一"],
     ["two", "二"],
   ]);
-  const opened = await openLibrary(t, "recent");
-  if (!opened) return;
-  const { view } = opened;
+  const { view } = await openLibrary("recent");
   const menuButton = view.getByRole("button", { name: "历史选项" });
   await menuButton.click();
   const remember = view.getByRole("switch", { name: "保存最近 100 条翻译" });
@@ -220,7 +204,9 @@ test("the history menu clears the history and switches keeping it off", async (t
   assert.equal(await remember.count(), 0);
 });
 
-test("pictures of both pages in both schemes", { skip: !process.env.QUILO_SCREENSHOT_DIR && "takes pictures only into QUILO_SCREENSHOT_DIR" }, async (t) => {
+const pictures = { skip: !process.env.QUILO_SCREENSHOT_DIR && "takes pictures only into QUILO_SCREENSHOT_DIR" };
+
+test("pictures of both pages in both schemes", pictures, async () => {
   await addFavorites([
     ["bank", "河岸"],
     ["bank", "银行"],
@@ -230,9 +216,7 @@ test("pictures of both pages in both schemes", { skip: !process.env.QUILO_SCREEN
   ]);
   await recordHistory(Array.from({ length: 25 }, (_, i) => [`History sentence number ${i}`, `第 ${i} 条历史句子`]));
   for (const scheme of ["light", "dark"]) {
-    const opened = await openLibrary(t, "favorite", scheme);
-    if (!opened) return;
-    const { page, view } = opened;
+    const { page, view } = await openLibrary("favorite", scheme);
     await screenshot(page, `library-favorites-${scheme}`, [], WINDOW);
     await rows(view).first().getByRole("button", { expanded: false }).click();
     const sections = view.getByRole("region", { name: "翻译详情" }).getByTestId("library-text");
@@ -244,7 +228,7 @@ test("pictures of both pages in both schemes", { skip: !process.env.QUILO_SCREEN
     await screenshot(page, `library-favorites-selecting-${scheme}`, [], WINDOW);
     await page.close();
 
-    const history = await openLibrary(t, "recent", scheme);
+    const history = await openLibrary("recent", scheme);
     await history.view.getByRole("button", { name: "历史选项" }).click();
     await screenshot(history.page, `library-history-menu-${scheme}`, [], WINDOW);
     await history.page.close();

@@ -125,8 +125,8 @@ export function undraw(state: LibraryState, id: EntryId): LibraryState {
 
 /** Without motion nothing slides shut: only the open panel stays in the page. */
 export function withoutClosedPanels(state: LibraryState): LibraryState {
-  const drawn = state.expanded === null ? [] : [state.expanded];
-  return state.drawn.length === drawn.length && state.drawn.every((id) => id === state.expanded) ? state : { ...state, drawn };
+  if (state.drawn.every((id) => id === state.expanded)) return state;
+  return { ...state, drawn: state.expanded === null ? [] : [state.expanded] };
 }
 
 export function startSelection(state: LibraryState): LibraryState {
