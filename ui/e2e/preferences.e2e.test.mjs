@@ -23,32 +23,41 @@ import {
 const CONFLICT = "与 Quilo 的其他快捷键冲突，请换一个组合。";
 
 let browser;
-let workDir;
 let gateway;
 let devserver;
 let context;
+/** What each test started. A test that skips itself gets no afterEach, so `after` stops what is left. */
+const running = [];
+
+async function stopRunning() {
+  for (const started of running.splice(0)) {
+    // Each step runs even when another failed, so no program outlives its test.
+    await Promise.allSettled([started.context?.close()]);
+    await Promise.allSettled([started.devserver?.stop(), started.gateway?.stop()]);
+    await removeWorkDir(started.workDir);
+  }
+}
 
 before(async () => {
   browser = await launchBrowser();
 });
 
 after(async () => {
+  await stopRunning();
   await browser?.close();
 });
 
 beforeEach(async () => {
-  workDir = await makeWorkDir();
-  gateway = await startFakeGateway();
-  devserver = await startDevserver(workDir, { gateway });
-  context = await newContext(browser, PREFERENCES_VIEWPORT);
+  // Recorded as it starts, so that a failing start leaves nothing behind either.
+  const started = {};
+  running.push(started);
+  started.workDir = await makeWorkDir();
+  gateway = started.gateway = await startFakeGateway();
+  devserver = started.devserver = await startDevserver(started.workDir, { gateway });
+  context = started.context = await newContext(browser, PREFERENCES_VIEWPORT);
 });
 
-afterEach(async () => {
-  // Each step runs even when another failed, so no program outlives its test.
-  await Promise.allSettled([context?.close()]);
-  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
-  await removeWorkDir(workDir);
-});
+afterEach(stopRunning);
 
 /** Opens the window on `tab` and waits until it listens to the program's events. */
 async function openWindow(tab) {
