@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/fake_gateway.h"
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "core/uuid.h"
@@ -112,7 +114,11 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
   if (method == "GET" && path == "/account") {
     if (!account) return json_answer(200, {{"guest", true}});
     const std::string& email = account_sessions_[token];
-    return json_answer(200, {{"userId", user_ids_[email]}, {"email", email}, {"avatarSeed", email}});
+    const std::string& user = user_ids_[email];
+    // The seed is hexadecimal, as the gateway's; the user id's digits make one.
+    std::string seed;
+    std::ranges::copy_if(user, std::back_inserter(seed), [](char c) { return c != '-'; });
+    return json_answer(200, {{"userId", user}, {"email", email}, {"avatarSeed", seed}});
   }
   if (method == "GET" && path == "/quota") {
     return json_answer(200, {{"guest", !account},
