@@ -198,7 +198,7 @@ class WindowsEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The tray is there before the program, as on a desktop that has one.
-    tray_ = new test::RunningProgram({QUILO_FAKE_STATUS_HOST, "区域截图", "退出 Quilo"}, {});
+    tray_ = new test::RunningProgram({QUILO_FAKE_STATUS_HOST, "区域截图", "打开翻译浮窗", "退出 Quilo"}, {});
     ASSERT_EQ(tray_->next_line(), "ready") << tray_->error_output();
     run_ = new ProbedWindows;
     ASSERT_TRUE(run_->await("main", "ready", true).is_object()) << run_->error_output();
@@ -289,8 +289,24 @@ TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
       << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
 }
 
+TEST_F(WindowsEndToEnd, DraggingItsHeaderMovesThePreferencesWindow) {
+  ASSERT_TRUE(x_.wait_until([] { return x_.mapped("Quilo 设置") != 0; }));
+  Window window = x_.mapped("Quilo 设置");
+  auto [x, y] = x_.origin(window);
+  // The open page's header, right of the sidebar.
+  x_.pointer(x + 600, y + 26, true);
+  ASSERT_TRUE(run_->await("preferences", "posted", "window_drag").is_object());
+  x_.pointer(x + 650, y + 76);
+  x_.pointer(x + 700, y + 126, false);
+  EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
+      << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
+}
+
 // Last: it closes the panel, then the program through its menu.
 TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMainAndQuittingEndsTheProgram) {
+  // The press in the preferences window hid the panel; the menu shows it again.
+  ::kill(tray_->pid(), SIGUSR1);
+  EXPECT_EQ(tray_->next_line(), "clicked 打开翻译浮窗");
   Window window = panel();
   ASSERT_NE(window, 0u);
   x_.close(window);

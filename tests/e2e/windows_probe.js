@@ -19,6 +19,14 @@
     });
   };
 
+  // The preferences window moves through a handler of its own, which answers nothing.
+  const mover = window.webkit.messageHandlers.quiloWindow;
+  const move = mover.postMessage.bind(mover);
+  mover.postMessage = (message) => {
+    move(message);
+    report({ posted: "window_drag" });
+  };
+
   window.addEventListener("load", async () => {
     report({ loaded: location.search });
     if (new URLSearchParams(location.search).has("preferences")) return;
