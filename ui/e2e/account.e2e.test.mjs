@@ -3,63 +3,26 @@
 // quilo-devserver and the fake official gateway: signing in with an e-mail
 // code, the quota, signing out, and the way to one's own key when the quota
 // is used up. Each test gets a program and a gateway of its own.
-import { after, afterEach, before, beforeEach, test } from "node:test";
+import { beforeEach, test } from "node:test";
 import assert from "node:assert/strict";
 import {
   eventually,
-  launchBrowser,
-  makeWorkDir,
+  pageSession,
+  PREFERENCES_VIEWPORT,
   recordInvokes,
-  removeWorkDir,
-  screenshot,
-  startDevserver,
-  startFakeGateway,
+  screenshotsInBothSchemes,
   watchProblems,
 } from "./harness.mjs";
 
-const WINDOW = { width: 800, height: 580 };
 // The fake gateway's quotas reset at 16:00 UTC, midnight in Beijing.
 const GUEST_QUOTA = "今日剩余 20 / 20 次 · 北京时间 1/2 00:00 恢复";
 const ACCOUNT_QUOTA = "今日剩余 200 / 200 次 · 北京时间 1/2 00:00 恢复";
 
-/** Pictures of the window as it is, in light and dark. */
-async function shoot(page, name) {
-  for (const scheme of ["light", "dark"]) {
-    await page.emulateMedia({ colorScheme: scheme });
-    await screenshot(page, `${name}-${scheme}`);
-    // The harness leaves the panel's size behind; this is the preferences window.
-    await page.setViewportSize(WINDOW);
-  }
-  await page.emulateMedia({ colorScheme: "light" });
-}
 
-let browser;
-let workDir;
-let gateway;
-let devserver;
-let context;
+const session = pageSession({ viewport: PREFERENCES_VIEWPORT });
 
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-beforeEach(async (t) => {
-  gateway = await startFakeGateway();
-  if (!gateway) return t.skip("needs QUILO_FAKE_GATEWAY");
-  workDir = await makeWorkDir();
-  devserver = await startDevserver(workDir, { gateway });
-  context = await browser.newContext({ viewport: WINDOW });
-});
-
-afterEach(async () => {
-  await Promise.allSettled([context?.close()]);
-  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
-  await removeWorkDir(workDir);
-  context = devserver = gateway = workDir = undefined;
+beforeEach((t) => {
+  if (!session.gateway) t.skip("needs QUILO_FAKE_GATEWAY");
 });
 
 /**
@@ -67,10 +30,10 @@ afterEach(async () => {
  * while no preferences view hosts the page yet.
  */
 async function openAccountPage(t) {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   const problems = watchProblems(page);
   const calls = recordInvokes(page);
-  await page.goto(`${devserver.origin}index.html?preferences=account#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html?preferences=account#token=${session.devserver.token}`);
   const hosted = await page
     .getByTestId("account-page")
     .waitFor({ timeout: 5000 })
@@ -96,7 +59,7 @@ test("signs in with an e-mail code, shows the account's quota, and signs out to 
   assert.equal(await mode(page), "login");
   assert.equal(await button(page, "退出登录").count(), 0, "a guest has nothing to sign out of");
   assert.ok(await button(page, "发送验证码").isDisabled(), "no address, no code");
-  await shoot(page, "account-guest");
+  await screenshotsInBothSchemes(page, "account-guest", PREFERENCES_VIEWPORT);
 
   await page.getByLabel("邮箱").fill("  reader@example.com ");
   const answered = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/request_code");
@@ -109,15 +72,15 @@ test("signs in with an e-mail code, shows the account's quota, and signs out to 
     await page.getByLabel("验证码").fill(partial);
     assert.ok(await signIn.isDisabled(), `${partial} is no code`);
   }
-  await page.getByLabel("验证码").fill(gateway.code);
-  await shoot(page, "account-code-sent");
+  await page.getByLabel("验证码").fill(session.gateway.code);
+  await screenshotsInBothSchemes(page, "account-code-sent", PREFERENCES_VIEWPORT);
 
   await signIn.click();
   await eventually(() => textOf(quotaRow(page)), `账户今日额度\n${ACCOUNT_QUOTA}`);
   assert.equal(await mode(page), "session");
-  assert.deepEqual(calls.find((call) => call.command === "verify_code").args, { challengeId, code: gateway.code });
+  assert.deepEqual(calls.find((call) => call.command === "verify_code").args, { challengeId, code: session.gateway.code });
   assert.equal(await page.getByLabel("验证码").count(), 0, "the code is spent");
-  await shoot(page, "account-signed-in");
+  await screenshotsInBothSchemes(page, "account-signed-in", PREFERENCES_VIEWPORT);
 
   await button(page, "退出登录").click();
   await eventually(() => textOf(quotaRow(page)), `访客今日额度\n${GUEST_QUOTA}`);
@@ -151,7 +114,7 @@ test("the send button waits out the resend time, counting whole seconds", async 
   // A short wait runs out: 2, 1, then the button is back.
   await page.reload();
   await quotaRow(page).waitFor();
-  await gateway.script({ method: "POST", path: "/auth/challenges", body: { challengeId: "c-1", resendAfterSeconds: 2 } });
+  await session.gateway.script({ method: "POST", path: "/auth/challenges", body: { challengeId: "c-1", resendAfterSeconds: 2 } });
   await page.getByLabel("邮箱").fill("reader@example.com");
   await send.click();
   await eventually(() => textOf(send), "2 秒后重发");
@@ -168,7 +131,7 @@ test("a used-up quota offers one's own key, which opens the services page", asyn
   const { page, problems } = opened;
   await quotaRow(page).waitFor();
   assert.equal(await button(page, "使用自己的 Key").count(), 0);
-  await gateway.script({
+  await session.gateway.script({
     method: "GET",
     path: "/quota",
     body: { guest: true, remaining: 0, limit: 20, resetsAt: "2027-01-01T16:00:00Z", availability: "ready" },
@@ -187,7 +150,7 @@ test("a failed read says so and keeps the refresh; an older answer never overwri
   const { page, problems, calls } = opened;
   await quotaRow(page).waitFor();
 
-  await gateway.script({ method: "GET", path: "/quota", status: 503, body: { code: "gateway_unavailable" } });
+  await session.gateway.script({ method: "GET", path: "/quota", status: 503, body: { code: "gateway_unavailable" } });
   await button(page, "刷新额度").click();
   await eventually(() => textOf(message(page)), "暂时无法连接官方网关，请检查本地服务后重试。");
   assert.equal(await mode(page), "error");
@@ -195,7 +158,7 @@ test("a failed read says so and keeps the refresh; an older answer never overwri
   assert.equal(await page.getByLabel("邮箱").count(), 0);
 
   // A local test account has no limit and no way to sign out.
-  await gateway.script({ method: "GET", path: "/quota", body: { guest: false, remaining: 3, limit: null } });
+  await session.gateway.script({ method: "GET", path: "/quota", body: { guest: false, remaining: 3, limit: null } });
   await button(page, "刷新额度").click();
   await eventually(() => textOf(quotaRow(page)), "本地测试账户\n已自动登录 · 不限次数");
   assert.equal(await mode(page), "session");
@@ -215,7 +178,7 @@ test("a failed read says so and keeps the refresh; an older answer never overwri
   );
   await button(page, "刷新额度").click();
   await holding;
-  await gateway.script({ method: "GET", path: "/quota", body: { guest: true, remaining: 5, limit: 20 } });
+  await session.gateway.script({ method: "GET", path: "/quota", body: { guest: true, remaining: 5, limit: 20 } });
   await button(page, "刷新额度").click();
   await eventually(() => textOf(quotaRow(page)), "访客今日额度\n今日剩余 5 / 20 次");
   // The older read is told to the preferences view like any other, and then dropped.

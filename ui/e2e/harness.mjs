@@ -13,6 +13,7 @@ import { mkdir, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
+import { after, afterEach, before, beforeEach } from "node:test";
 import { chromium } from "playwright-core";
 
 /** Reads what a child prints, line by line: each call resolves with the next line; rejects once it has ended. */
@@ -191,6 +192,56 @@ export async function removeWorkDir(workDir) {
   if (workDir) await rm(workDir, { recursive: true, force: true });
 }
 
+/**
+ * The hooks a page test file shares: one Chromium for the file and, for each
+ * test, a program of its own (a work folder, the fake gateway when the tests
+ * were given one, quilo-devserver with `extraArgs`, and a browser context in
+ * `viewport`). The returned session holds them while a test runs. With
+ * `startEachTest` false each test starts its own with `session.start(...)`,
+ * choosing more arguments or a fake provider whose certificate it trusts.
+ */
+export function pageSession({ viewport = PANEL_VIEWPORT, extraArgs = [], startEachTest = true } = {}) {
+  const session = {
+    browser: null,
+    workDir: null,
+    gateway: null,
+    provider: null,
+    devserver: null,
+    context: null,
+    async start({ provider = null, extraArgs: more = [] } = {}) {
+      session.workDir = await makeWorkDir();
+      session.gateway = await startFakeGateway();
+      session.provider = provider ? await startFakeProvider(provider) : null;
+      const trust = session.provider ? ["--ca-file", session.provider.caFile] : [];
+      const args = [...extraArgs, ...more, ...trust];
+      session.devserver = await startDevserver(session.workDir, { gateway: session.gateway, extraArgs: args });
+      session.context = await newContext(session.browser, viewport);
+    },
+  };
+  // Each step runs even when another failed, so no program outlives its
+  // test; and as a test that skips itself can miss its afterEach, the next
+  // test and the file's end stop whatever is left too.
+  const stop = async () => {
+    await Promise.allSettled([session.context?.close()]);
+    await Promise.allSettled([session.devserver?.stop(), session.gateway?.stop(), session.provider?.stop()]);
+    await removeWorkDir(session.workDir);
+    Object.assign(session, { workDir: null, gateway: null, provider: null, devserver: null, context: null });
+  };
+  before(async () => {
+    session.browser = await launchBrowser();
+  });
+  beforeEach(async () => {
+    await stop();
+    if (startEachTest) await session.start();
+  });
+  afterEach(stop);
+  after(async () => {
+    await stop();
+    await session.browser?.close();
+  });
+  return session;
+}
+
 /** Collects the page's script errors and console errors other than failed loads (refused commands are expected). */
 export function watchProblems(page) {
   const problems = [];
@@ -241,4 +292,13 @@ export async function screenshot(page, name, calls = [], viewport = PANEL_VIEWPO
   if (height) await page.setViewportSize({ width: viewport.width, height });
   await page.screenshot({ path: join(dir, `${name}.png`) });
   await page.setViewportSize(viewport);
+}
+
+/** Screenshots of the page as it is in the light scheme, then the dark one, named `${name}-light` and `${name}-dark`. */
+export async function screenshotsInBothSchemes(page, name, viewport = PANEL_VIEWPORT) {
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await screenshot(page, `${name}-${scheme}`, [], viewport);
+  }
+  await page.emulateMedia({ colorScheme: "light" });
 }

@@ -3,56 +3,27 @@
 // against a real quilo-devserver: the library is filled through the
 // program's own commands, as the panel would fill it, and each test gets a
 // program of its own.
-import { after, afterEach, before, beforeEach, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   eventually,
-  launchBrowser,
-  makeWorkDir,
-  removeWorkDir,
+  pageSession,
+  PREFERENCES_VIEWPORT,
   screenshot,
-  startDevserver,
-  startFakeGateway,
   watchProblems,
 } from "./harness.mjs";
 
-const WINDOW = { width: 800, height: 580 };
 
 const rows = (view) => view.getByTestId("library-entry");
 const count = (view) => view.getByTestId("library-count").innerText();
 
-let browser;
-let workDir;
-let gateway;
-let devserver;
-let context;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  workDir = await makeWorkDir();
-  gateway = await startFakeGateway();
-  devserver = await startDevserver(workDir, { gateway });
-  context = await browser.newContext({ viewport: WINDOW });
-});
-
-afterEach(async () => {
-  await Promise.allSettled([context?.close()]);
-  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
-  await removeWorkDir(workDir);
-});
+const session = pageSession({ viewport: PREFERENCES_VIEWPORT });
 
 /** Keeps the history switched on and records the pairs, oldest first (the library lists the newest first). */
 async function recordHistory(pairs, owner = "local") {
-  await devserver.invoke("set_ui_option", { name: "remember", value: true, expectedOwner: owner });
+  await session.devserver.invoke("set_ui_option", { name: "remember", value: true, expectedOwner: owner });
   for (const [source, result] of pairs) {
-    await devserver.invoke("library", { action: "recent", source, result, expectedOwner: owner });
+    await session.devserver.invoke("library", { action: "recent", source, result, expectedOwner: owner });
   }
 }
 
@@ -60,16 +31,16 @@ const sentences = (prefix) => Array.from({ length: 45 }, (_, i) => [`${prefix} $
 
 async function addFavorites(pairs) {
   for (const [source, result] of pairs) {
-    await devserver.invoke("library", { action: "favorite", source, result, expectedOwner: "local" });
+    await session.devserver.invoke("library", { action: "favorite", source, result, expectedOwner: "local" });
   }
 }
 
 /** Opens the preferences window on `tab` and resolves once its library view has read the library. */
 async function openLibrary(tab, colorScheme = "light") {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   await page.emulateMedia({ colorScheme });
   const problems = watchProblems(page);
-  await page.goto(`${devserver.origin}index.html?preferences=${tab}#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html?preferences=${tab}#token=${session.devserver.token}`);
   const view = page.getByTestId("library-view");
   await view.waitFor();
   await eventually(async () => (await count(view)) !== "正在读取…", true, "the first read");
@@ -93,7 +64,7 @@ test("the history shows 45 entries a page at a time as the list is scrolled to i
 });
 
 test("signing in and out shows each owner's history from its first page and its top", async (t) => {
-  if (!gateway) return t.skip("needs QUILO_FAKE_GATEWAY");
+  if (!session.gateway) return t.skip("needs QUILO_FAKE_GATEWAY");
   await recordHistory(sentences("guest sentence"));
   const { view } = await openLibrary("recent");
   const list = view.getByTestId("library-list");
@@ -101,16 +72,16 @@ test("signing in and out shows each owner's history from its first page and its 
   await toEnd();
   await eventually(() => rows(view).count(), 40, "a second page");
 
-  const { challengeId } = await devserver.invoke("request_code", { email: "reader@example.com" });
-  await devserver.invoke("verify_code", { challengeId, code: gateway.code });
+  const { challengeId } = await session.devserver.invoke("request_code", { email: "reader@example.com" });
+  await session.devserver.invoke("verify_code", { challengeId, code: session.gateway.code });
   await view.getByText("暂无历史记录").waitFor();
-  const { owner } = await devserver.invoke("ui_options");
+  const { owner } = await session.devserver.invoke("ui_options");
   await recordHistory(sentences("account sentence"), owner);
   await eventually(() => count(view), "45 项", "the account's history");
   await toEnd();
   await eventually(() => rows(view).count(), 40, "the account's second page");
 
-  await devserver.invoke("logout");
+  await session.devserver.invoke("logout");
   await eventually(() => rows(view).first().innerText(), "guest sentence 44", "the guest's history again");
   assert.equal(await rows(view).count(), 20);
   assert.equal(await list.evaluate((element) => element.scrollTop), 0);
@@ -154,7 +125,7 @@ test('"library" opens the favourites; an opened entry shows both texts with thei
   await rows(view).nth(1).getByRole("button", { expanded: false }).click();
   await view.getByRole("button", { name: "删除收藏" }).click();
   await eventually(() => count(view), "2 项", "one favourite fewer");
-  const favorites = await devserver.invoke("library", { action: "list" });
+  const favorites = await session.devserver.invoke("library", { action: "list" });
   assert.deepEqual(
     favorites.filter((entry) => entry.kind === "favorite").map((entry) => entry.result),
     ["大家早上好，今天天气很好。", "河岸"],
@@ -179,7 +150,7 @@ test("deleting the only favourite through the selection leaves selection mode", 
   await view.getByText("暂无收藏").waitFor();
   assert.equal(await bar.count(), 0);
   assert.equal(await view.getByRole("button", { name: "批量选择" }).count(), 0);
-  assert.deepEqual(await devserver.invoke("library", { action: "list" }), []);
+  assert.deepEqual(await session.devserver.invoke("library", { action: "list" }), []);
 });
 
 test("the history menu clears the history and switches keeping it off", async () => {
@@ -199,7 +170,7 @@ test("the history menu clears the history and switches keeping it off", async ()
   await menuButton.click();
   assert.equal(await view.getByRole("button", { name: "清除历史" }).count(), 0, "nothing left to clear");
   await remember.click();
-  await eventually(async () => (await devserver.invoke("ui_options")).remember, false, "the option stored off");
+  await eventually(async () => (await session.devserver.invoke("ui_options")).remember, false, "the option stored off");
   await view.page().keyboard.press("Escape");
   assert.equal(await remember.count(), 0);
 });
@@ -217,20 +188,20 @@ test("pictures of both pages in both schemes", pictures, async () => {
   await recordHistory(Array.from({ length: 25 }, (_, i) => [`History sentence number ${i}`, `第 ${i} 条历史句子`]));
   for (const scheme of ["light", "dark"]) {
     const { page, view } = await openLibrary("favorite", scheme);
-    await screenshot(page, `library-favorites-${scheme}`, [], WINDOW);
+    await screenshot(page, `library-favorites-${scheme}`, [], PREFERENCES_VIEWPORT);
     await rows(view).first().getByRole("button", { expanded: false }).click();
     const sections = view.getByRole("region", { name: "翻译详情" }).getByTestId("library-text");
     await eventually(() => sections.getByTestId("library-text-language").count(), 2, "both languages");
-    await screenshot(page, `library-favorites-expanded-${scheme}`, [], WINDOW);
+    await screenshot(page, `library-favorites-expanded-${scheme}`, [], PREFERENCES_VIEWPORT);
     await view.getByRole("button", { name: "批量选择" }).click();
     await rows(view).nth(1).getByRole("checkbox").click();
     await rows(view).nth(3).getByRole("checkbox").click();
-    await screenshot(page, `library-favorites-selecting-${scheme}`, [], WINDOW);
+    await screenshot(page, `library-favorites-selecting-${scheme}`, [], PREFERENCES_VIEWPORT);
     await page.close();
 
     const history = await openLibrary("recent", scheme);
     await history.view.getByRole("button", { name: "历史选项" }).click();
-    await screenshot(history.page, `library-history-menu-${scheme}`, [], WINDOW);
+    await screenshot(history.page, `library-history-menu-${scheme}`, [], PREFERENCES_VIEWPORT);
     await history.page.close();
   }
 });

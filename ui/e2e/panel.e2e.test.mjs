@@ -3,62 +3,31 @@
 // fake official gateway (and a stand-in for the system-translation companion)
 // as real processes. Each test gets a program of its own. Cases that need a
 // command the development host does not serve yet skip, naming it.
-import { after, afterEach, before, beforeEach, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import {
   eventually,
-  launchBrowser,
-  makeWorkDir,
-  newContext,
+  pageSession,
   recordInvokes,
-  removeWorkDir,
   requireCommands,
   screenshot,
-  startDevserver,
-  startFakeGateway,
   watchProblems,
 } from "./harness.mjs";
 
 const COMPANION = fileURLToPath(new URL("./companion-stand-in.mjs", import.meta.url));
 
-let browser;
-let workDir;
-let gateway;
-let devserver;
-let context;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  workDir = await makeWorkDir();
-  gateway = await startFakeGateway();
-  devserver = await startDevserver(workDir, { gateway, extraArgs: ["--companion", COMPANION] });
-  context = await newContext(browser);
-});
-
-afterEach(async () => {
-  // Each step runs even when another failed, so no program outlives its test.
-  await Promise.allSettled([context?.close()]);
-  await Promise.allSettled([devserver?.stop(), gateway?.stop()]);
-  await removeWorkDir(workDir);
-});
+const session = pageSession({ extraArgs: ["--companion", COMPANION] });
 
 /** Opens the panel and waits until it has loaded and listens to the program's events. */
 async function openPanel({ hold } = {}) {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   const problems = watchProblems(page);
   const calls = recordInvokes(page);
   const eventsOpen = page.waitForResponse((response) => new URL(response.url()).pathname === "/events");
-  await page.goto(`${devserver.origin}index.html#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html#token=${session.devserver.token}`);
   if (!hold) {
     await page.waitForSelector('[data-testid="panel-root"][data-loaded="true"]');
     await eventsOpen;
@@ -86,7 +55,7 @@ async function pick(page, side, filter) {
 
 /** Turns services on through the program, as the preferences window would; false when it refuses. */
 async function useServices(services) {
-  return (await devserver.call("set_ui_option", { name: "services", value: services })).status === 200;
+  return (await session.devserver.call("set_ui_option", { name: "services", value: services })).status === 200;
 }
 
 /** The language tags a picker's list offers, in order ("" is the automatic entry). */
@@ -95,14 +64,14 @@ async function tagsIn(list) {
 }
 
 test("draws at once from the fallbacks, then reads preferences and options", async () => {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   const problems = watchProblems(page);
   const calls = recordInvokes(page);
   // Hold every read of the preferences: the panel must draw without them.
   const held = [];
   let holding = true;
   await page.route("**/invoke/get_preferences", (route) => (holding ? held.push(route) : route.continue()));
-  await page.goto(`${devserver.origin}index.html#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html#token=${session.devserver.token}`);
   await page.getByTestId("panel-root").waitFor();
   assert.equal(await page.getByTestId("panel-root").getAttribute("data-loaded"), "false");
   assert.equal(await input(page).getAttribute("placeholder"), "输入或粘贴原文，按 Enter 翻译…");
@@ -115,7 +84,7 @@ test("draws at once from the fallbacks, then reads preferences and options", asy
   const commands = calls.map((call) => call.command);
   for (const command of ["ui_options", "permissions", "bind_shortcut"]) assert.ok(commands.includes(command), command);
   assert.deepEqual(calls.find((call) => call.command === "bind_shortcut").args, { value: "Alt+Shift+KeyT" });
-  if (!(await devserver.serves("bind_shortcut"))) {
+  if (!(await session.devserver.serves("bind_shortcut"))) {
     await eventually(() => statusLine(page).innerText(), "快捷键不可用，请更换组合。");
   }
   const heights = calls.filter((call) => call.command === "size_panel").map((call) => call.args.height);
@@ -129,11 +98,11 @@ test("draws at once from the fallbacks, then reads preferences and options", asy
 });
 
 test("outside the application the panel never gets ready and copies through the browser", async () => {
-  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: devserver.origin });
-  const page = await context.newPage();
+  await session.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: session.devserver.origin });
+  const page = await session.context.newPage();
   const calls = recordInvokes(page);
   // No token: the page is an ordinary web page here.
-  await page.goto(`${devserver.origin}index.html`);
+  await page.goto(`${session.devserver.origin}index.html`);
   await input(page).fill("Good morning");
   await input(page).press("Enter");
   await page.getByRole("button", { name: "复制原文" }).click();
@@ -151,13 +120,13 @@ test("settings-changed: the services and preferences are read again", async () =
   await enable.waitFor();
   assert.equal(await page.getByTestId("shortcut-hint").count(), 0);
   await enable.click();
-  if (!(await devserver.serves("open_preferences"))) {
+  if (!(await session.devserver.serves("open_preferences"))) {
     await eventually(() => statusLine(page).innerText(), "无法打开设置");
   }
 
-  const automatic = { ...(await devserver.invoke("get_preferences")), targetMode: "automatic" };
-  await devserver.invoke("save_preferences", automatic);
-  await devserver.invoke("settings_changed");
+  const automatic = { ...(await session.devserver.invoke("get_preferences")), targetMode: "automatic" };
+  await session.devserver.invoke("save_preferences", automatic);
+  await session.devserver.invoke("settings_changed");
   // Automatic mode needs a source, and there is no text yet.
   await eventually(() => trigger(page, "target").innerText(), "自动选择");
 
@@ -194,7 +163,7 @@ test("keyboard: the pickers filter, choose and close; a chosen target is kept", 
   for (const key of ["ArrowDown", "ArrowDown", "ArrowUp"]) await page.keyboard.press(key);
   await page.keyboard.press("Enter");
   assert.match(await trigger(page, "target").innerText(), /意大利语/);
-  await eventually(async () => (await devserver.invoke("get_preferences")).lastManualTarget, "it");
+  await eventually(async () => (await session.devserver.invoke("get_preferences")).lastManualTarget, "it");
 
   await trigger(page, "target").focus();
   await page.keyboard.press("ArrowDown");
@@ -227,10 +196,10 @@ test("swapping turns the languages round and carries the translation over", asyn
 });
 
 test("a failed translation shows the error table's message and offers a retry", async (t) => {
-  const served = await devserver.serves("translate");
-  if (served && !gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  const served = await session.devserver.serves("translate");
+  if (served && !session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   // With the pipeline there, the gateway refuses the job; without it, the program refuses the command.
-  if (served) await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
+  if (served) await session.gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
   const { page, problems, calls } = await openPanel();
   await input(page).fill("Guten Morgen");
   await pick(page, "source", "德");
@@ -244,8 +213,8 @@ test("a failed translation shows the error table's message and offers a retry", 
 });
 
 test("typing and Enter translates on two services side by side", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["translate", "detect_language", "apple_available"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["translate", "detect_language", "apple_available"]))) return;
   if (!(await useServices(["official", "apple"]))) return t.skip("the development host offers no second service yet");
   const { page, problems, calls } = await openPanel();
   await input(page).fill("Good morning, how are you today?");
@@ -275,11 +244,11 @@ test("typing and Enter translates on two services side by side", async (t) => {
 });
 
 test("retrying one failed service leaves the other's card alone", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["translate", "apple_available"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["translate", "apple_available"]))) return;
   if (!(await useServices(["official", "apple"]))) return t.skip("the development host offers no second service yet");
   const { page, calls } = await openPanel();
-  await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
+  await session.gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "rate_limited" } });
   await input(page).fill("hello there");
   await pick(page, "source", "英");
   await cardIn(page, "official", "failed").waitFor();
@@ -297,8 +266,8 @@ test("retrying one failed service leaves the other's card alone", async (t) => {
 });
 
 test("a text of unknown language waits for a manual source, then translates", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["translate", "detect_language"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["translate", "detect_language"]))) return;
   const { page, calls } = await openPanel();
   await input(page).fill("zxqv wkpj");
   await input(page).press("Enter");
@@ -311,8 +280,8 @@ test("a text of unknown language waits for a manual source, then translates", as
 });
 
 test("with one service the card has no favourite button; the header's covers it", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["translate"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["translate"]))) return;
   const { page } = await openPanel();
   await input(page).fill("hello");
   await pick(page, "source", "英");
@@ -320,18 +289,18 @@ test("with one service the card has no favourite button; the header's covers it"
   assert.equal(await card(page, "official").getByRole("button", { name: /收藏/ }).count(), 0);
   const star = page.getByTestId("header-favorite");
   assert.equal(await star.isEnabled(), true);
-  if (await devserver.serves("favorite_state")) {
+  if (await session.devserver.serves("favorite_state")) {
     await star.click();
     await page.getByRole("button", { name: "取消收藏" }).waitFor();
   }
 });
 
 test("the daily-limit warning", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["get_quota"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["get_quota"]))) return;
   // Every quota question of this panel hears that the free quota is used up.
   const usedUp = { guest: true, remaining: 0, limit: 20, availability: "ready", resetsAt: "2099-01-01T16:00:00Z" };
-  for (let i = 0; i < 8; i++) await gateway.script({ method: "GET", path: "/quota", body: usedUp });
+  for (let i = 0; i < 8; i++) await session.gateway.script({ method: "GET", path: "/quota", body: usedUp });
   const { page, problems, calls } = await openPanel();
   const warning = page.getByTestId("quota-warning");
   await warning.waitFor();
@@ -340,8 +309,8 @@ test("the daily-limit warning", async (t) => {
   await warning.getByRole("button", { name: "使用自己的 Key" }).waitFor();
   await screenshot(page, "panel-quota-light", calls);
 
-  if (await devserver.serves("translate")) {
-    await gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "daily_limit" } });
+  if (await session.devserver.serves("translate")) {
+    await session.gateway.script({ method: "POST", path: "/translations", status: 429, body: { code: "daily_limit" } });
     await input(page).fill("hello");
     await pick(page, "source", "英");
     await cardIn(page, "official", "failed").waitFor();
@@ -352,13 +321,13 @@ test("the daily-limit warning", async (t) => {
 });
 
 test("an account change clears the text and what was chosen for it", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["request_code", "verify_code"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["request_code", "verify_code"]))) return;
   const { page, calls } = await openPanel();
   await input(page).fill("bonjour");
   await pick(page, "source", "法");
-  const { challengeId } = await devserver.invoke("request_code", { email: "reader@example.com" });
-  await devserver.invoke("verify_code", { challengeId, code: gateway.code });
+  const { challengeId } = await session.devserver.invoke("request_code", { email: "reader@example.com" });
+  await session.devserver.invoke("verify_code", { challengeId, code: session.gateway.code });
   await eventually(() => input(page).inputValue(), "");
   assert.match(await trigger(page, "source").innerText(), /自动检测/);
   assert.equal(await page.getByTestId("result-card").count(), 0);
@@ -367,7 +336,7 @@ test("an account change clears the text and what was chosen for it", async (t) =
 });
 
 test("paste puts the clipboard's text in without translating; copy reports its outcome", async () => {
-  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: devserver.origin });
+  await session.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: session.devserver.origin });
   const { page, calls } = await openPanel();
   await page.evaluate(() => navigator.clipboard.writeText("今天天气很好"));
   await page.getByRole("button", { name: "粘贴" }).click();
@@ -375,7 +344,7 @@ test("paste puts the clipboard's text in without translating; copy reports its o
   assert.equal(translateCalls(calls).length, 0);
 
   await page.getByRole("button", { name: "复制原文" }).click();
-  const copied = (await devserver.serves("copy_text")) ? "已复制" : "请选中文字后按 ⌘C 复制";
+  const copied = (await session.devserver.serves("copy_text")) ? "已复制" : "请选中文字后按 ⌘C 复制";
   await eventually(() => statusLine(page).innerText(), copied);
 
   await page.evaluate(() => navigator.clipboard.writeText(""));
@@ -389,7 +358,7 @@ test("the dictionary card for an English word, with more senses behind 更多释
   if (!resources || !existsSync(join(resources, "dictionary", "oewn.sqlite"))) {
     return t.skip("needs the offline dictionary (QUILO_RESOURCES/dictionary/oewn.sqlite)");
   }
-  if (!(await requireCommands(t, devserver, ["lookup_word", "detect_language"]))) return;
+  if (!(await requireCommands(t, session.devserver, ["lookup_word", "detect_language"]))) return;
   const { page, calls } = await openPanel();
   await input(page).fill("run");
   const dictionaryCard = page.getByTestId("dictionary-card");
@@ -404,19 +373,19 @@ test("the dictionary card for an English word, with more senses behind 更多释
 
 // Selections arrive from the desktop's hot key; the development host delivers the same event.
 test("a delivered selection cancels a loading run and translates the new text once detected", async (t) => {
-  if (!gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
-  if (!(await requireCommands(t, devserver, ["translate", "cancel", "detect_language"]))) return;
+  if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
+  if (!(await requireCommands(t, session.devserver, ["translate", "cancel", "detect_language"]))) return;
   // A submission answers slowly, so the first run is still loading when the
   // selection comes. The usual answer, only late: under load the first run may
   // be cancelled before it submits, and then the new text's submission is the slow one.
-  await gateway.script({ method: "POST", path: "/translations", delayMs: 3000 });
+  await session.gateway.script({ method: "POST", path: "/translations", delayMs: 3000 });
   const { page, calls } = await openPanel();
   await input(page).fill("Good morning, how are you today?");
   await input(page).press("Enter");
   await cardIn(page, "official", "loading").waitFor();
   const first = translateCalls(calls)[0].args.id;
 
-  await devserver.emit("selection", { Ok: { text: "The weather is lovely this afternoon." } }, "all");
+  await session.devserver.emit("selection", { Ok: { text: "The weather is lovely this afternoon." } }, "all");
   await eventually(() => input(page).inputValue(), "The weather is lovely this afternoon.", "the selection fills the input");
   await cardIn(page, "official", "completed").waitFor();
   assert.equal(await output(page, "official").innerText(), "zh-Hans:The weather is lovely this afternoon.");

@@ -3,69 +3,29 @@
 // fake official gateway, for the feedback's sign-in detour). Each test gets a
 // program of its own. Cases that need a command the development host does
 // not serve yet skip, naming it.
-import { after, afterEach, before, beforeEach, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   eventually,
-  launchBrowser,
-  makeWorkDir,
-  newContext,
+  pageSession,
   PREFERENCES_VIEWPORT,
   recordInvokes,
-  removeWorkDir,
   requireCommands,
   screenshot,
-  startDevserver,
-  startFakeGateway,
   watchProblems,
 } from "./harness.mjs";
 
 const CONFLICT = "与 Quilo 的其他快捷键冲突，请换一个组合。";
 
-let browser;
-let gateway;
-let devserver;
-let context;
-/** What each test started. A test that skips itself gets no afterEach, so `after` stops what is left. */
-const running = [];
-
-async function stopRunning() {
-  for (const started of running.splice(0)) {
-    // Each step runs even when another failed, so no program outlives its test.
-    await Promise.allSettled([started.context?.close()]);
-    await Promise.allSettled([started.devserver?.stop(), started.gateway?.stop()]);
-    await removeWorkDir(started.workDir);
-  }
-}
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await stopRunning();
-  await browser?.close();
-});
-
-beforeEach(async () => {
-  // Recorded as it starts, so that a failing start leaves nothing behind either.
-  const started = {};
-  running.push(started);
-  started.workDir = await makeWorkDir();
-  gateway = started.gateway = await startFakeGateway();
-  devserver = started.devserver = await startDevserver(started.workDir, { gateway });
-  context = started.context = await newContext(browser, PREFERENCES_VIEWPORT);
-});
-
-afterEach(stopRunning);
+const session = pageSession({ viewport: PREFERENCES_VIEWPORT });
 
 /** Opens the window on `tab` and waits until it listens to the program's events. */
 async function openWindow(tab) {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   const problems = watchProblems(page);
   const calls = recordInvokes(page);
   const eventsOpen = page.waitForResponse((response) => new URL(response.url()).pathname === "/events");
-  await page.goto(`${devserver.origin}index.html?preferences=${tab}#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html?preferences=${tab}#token=${session.devserver.token}`);
   await page.getByTestId("preferences-root").waitFor();
   await eventsOpen;
   return { page, problems, calls };
@@ -86,7 +46,7 @@ test("the address picks the first page; the sidebar, the program's tab event and
 
   await sidebarPage(page, "about").click();
   await heading(page, "关于").waitFor();
-  await devserver.emit("preference-tab", "permissions", "preferences");
+  await session.devserver.emit("preference-tab", "permissions", "preferences");
   await heading(page, "系统权限").waitFor();
 
   await backButton(page).click();
@@ -96,17 +56,17 @@ test("the address picks the first page; the sidebar, the program's tab event and
   assert.equal(await backButton(page).count(), 0);
 
   // The version from the program, with the website download in the manual update mode.
-  const release = await devserver.invoke("release_info");
+  const release = await session.devserver.invoke("release_info");
   assert.equal(await page.getByLabel(`当前版本 ${release.version}`).textContent(), `v${release.version}`);
   assert.deepEqual(problems, []);
 
-  const other = await context.newPage();
-  await other.goto(`${devserver.origin}index.html?preferences=xyz`);
+  const other = await session.context.newPage();
+  await other.goto(`${session.devserver.origin}index.html?preferences=xyz`);
   await heading(other, "通用").waitFor();
 });
 
 test("the clipboard shortcut's recorder refuses taken and reserved combinations, shows held modifiers, and saves a free one", async (t) => {
-  if (!(await requireCommands(t, devserver, ["set_shortcut_recording", "set_clipboard_shortcut"]))) return;
+  if (!(await requireCommands(t, session.devserver, ["set_shortcut_recording", "set_clipboard_shortcut"]))) return;
   const { page, calls, problems } = await openWindow("general");
   const field = page.getByRole("textbox", { name: "剪贴板快捷键" });
   const recording = (active) => calls.filter((call) => call.command === "set_shortcut_recording" && call.args.active === active);
@@ -135,7 +95,7 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
   await page.keyboard.up("Alt");
 
   // The program's own recorder hears keys the page never gets.
-  await devserver.emit("shortcut-recorder-key", { binding: "Control+Option+", release: false }, "preferences");
+  await session.devserver.emit("shortcut-recorder-key", { binding: "Control+Option+", release: false }, "preferences");
   await eventually(() => field.inputValue(), "⌃⌥", "the program's stroke shows");
 
   // Leaving the field with a refused stroke saves nothing; any save would
@@ -151,7 +111,7 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
   await page.keyboard.press("Control+Alt+KeyK");
   await page.keyboard.press("Tab");
   await eventually(
-    async () => (await devserver.invoke("permissions")).clipboardBinding,
+    async () => (await session.devserver.invoke("permissions")).clipboardBinding,
     "Control+Option+K",
     "the new shortcut is stored",
   );
@@ -172,8 +132,8 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
 });
 
 test("resetting a shortcut whose default another one holds saves nothing", async (t) => {
-  if (!(await requireCommands(t, devserver, ["set_shortcut_recording", "set_capture_shortcut"]))) return;
-  await devserver.invoke("save_preferences", {
+  if (!(await requireCommands(t, session.devserver, ["set_shortcut_recording", "set_capture_shortcut"]))) return;
+  await session.devserver.invoke("save_preferences", {
     shortcut: "Alt+Shift+S",
     firstLanguage: "zh-Hans",
     secondLanguage: "ja",
@@ -181,13 +141,13 @@ test("resetting a shortcut whose default another one holds saves nothing", async
     targetMode: "last_manual",
     lastManualTarget: "zh-Hans",
   });
-  await devserver.invoke("set_capture_shortcut", { value: "Control+Option+S" });
+  await session.devserver.invoke("set_capture_shortcut", { value: "Control+Option+S" });
   const { page, calls } = await openWindow("general");
   await page.waitForFunction(() => document.querySelector("#shortcut-capture")?.value === "⌃⌥S");
   await page.getByRole("button", { name: "重置截图快捷键" }).click();
   await eventually(() => statusLine(page).textContent(), "默认组合已被另一个快捷键使用。", "the refusal shows");
   assert.equal(calls.filter((call) => call.command === "set_capture_shortcut").length, 0);
-  assert.equal((await devserver.invoke("permissions")).captureBinding, "Control+Option+S");
+  assert.equal((await session.devserver.invoke("permissions")).captureBinding, "Control+Option+S");
 });
 
 test("choosing the first language as the second swaps the two", async () => {
@@ -197,7 +157,7 @@ test("choosing the first language as the second swaps the two", async () => {
   await second.selectOption("zh-Hans");
   await eventually(
     async () => {
-      const { firstLanguage, secondLanguage } = await devserver.invoke("get_preferences");
+      const { firstLanguage, secondLanguage } = await session.devserver.invoke("get_preferences");
       return [firstLanguage, secondLanguage];
     },
     ["ja", "zh-Hans"],
@@ -211,7 +171,7 @@ test("the colour scheme is stored as an interface option", async () => {
   const { page } = await openWindow("general");
   const dark = page.getByRole("radio", { name: "深色" });
   await dark.click();
-  await eventually(async () => (await devserver.invoke("ui_options")).appearance, "dark", "the option is stored");
+  await eventually(async () => (await session.devserver.invoke("ui_options")).appearance, "dark", "the option is stored");
   await eventually(() => dark.getAttribute("aria-checked"), "true", "the choice shows");
   assert.equal(await page.getByRole("radio", { name: "跟随系统" }).getAttribute("aria-checked"), "false");
 });
@@ -227,15 +187,15 @@ test("the about page shows the privacy terms in a dialog", async () => {
 });
 
 test("feedback while signed out goes through the account page and comes back to the form once signed in", async (t) => {
-  if (!gateway) return t.skip("waits for QUILO_FAKE_GATEWAY");
+  if (!session.gateway) return t.skip("waits for QUILO_FAKE_GATEWAY");
   const { page, problems } = await openWindow("about");
   await page.getByRole("button", { name: "提交反馈" }).click();
   await heading(page, "账户登录").waitFor();
   assert.equal(await page.getByTestId("feedback-form").count(), 0);
 
   // Signing in elsewhere (the account page's own form is its own test's business).
-  const { challengeId } = await devserver.invoke("request_code", { email: "reader@example.com" });
-  await devserver.invoke("verify_code", { challengeId, code: gateway.code });
+  const { challengeId } = await session.devserver.invoke("request_code", { email: "reader@example.com" });
+  await session.devserver.invoke("verify_code", { challengeId, code: session.gateway.code });
   await heading(page, "关于").waitFor();
   const form = page.getByTestId("feedback-form");
   await form.waitFor();

@@ -3,84 +3,38 @@
 // quilo-devserver, with the fake official gateway and a fake model provider
 // as real processes: the service list and its switches, the personal
 // provider form, and what the panel makes of the services switched on.
-import { after, afterEach, before, beforeEach, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { fileURLToPath } from "node:url";
 import {
   eventually,
-  launchBrowser,
-  makeWorkDir,
+  pageSession,
+  PREFERENCES_VIEWPORT,
   recordInvokes,
-  removeWorkDir,
-  screenshot,
-  startDevserver,
-  startFakeGateway,
-  startFakeProvider,
+  screenshotsInBothSchemes,
   watchProblems,
 } from "./harness.mjs";
 
-const WINDOW = { width: 800, height: 580 };
 // English enough for the panel to detect its language, and different each time it translates.
 const SENTENCES = ["Good morning, how are you today?", "Where is the nearest train station?", "The library opens at nine."];
 const COMPANION = fileURLToPath(new URL("./companion-stand-in.mjs", import.meta.url));
 
-/** Pictures of the window as it is, in light and dark. */
-async function shoot(page, name) {
-  for (const scheme of ["light", "dark"]) {
-    await page.emulateMedia({ colorScheme: scheme });
-    await screenshot(page, `${name}-${scheme}`);
-    // The harness leaves the panel's size behind; this is the preferences window.
-    await page.setViewportSize(WINDOW);
-  }
-  await page.emulateMedia({ colorScheme: "light" });
-}
-
-let browser;
-let workDir;
-let gateway;
-let provider;
-let devserver;
-let context;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-});
+const session = pageSession({ viewport: PREFERENCES_VIEWPORT, startEachTest: false });
 
 /** A program that trusts the provider's certificate; with the system-translation stand-in when `apple`. */
 async function start(t, { apple = false } = {}) {
-  gateway = await startFakeGateway();
-  provider = await startFakeProvider("openai-chat-completions");
-  if (!gateway || !provider) {
-    t.skip("needs QUILO_FAKE_GATEWAY and QUILO_FAKE_PROVIDER");
-    return false;
-  }
-  workDir = await makeWorkDir();
-  const extraArgs = ["--ca-file", provider.caFile, ...(apple ? ["--companion", COMPANION] : [])];
-  devserver = await startDevserver(workDir, { gateway, extraArgs });
-  context = await browser.newContext({ viewport: WINDOW });
-  return true;
+  await session.start({ provider: "openai-chat-completions", extraArgs: apple ? ["--companion", COMPANION] : [] });
+  if (session.gateway && session.provider) return true;
+  t.skip("needs QUILO_FAKE_GATEWAY and QUILO_FAKE_PROVIDER");
+  return false;
 }
-
-beforeEach(() => {
-  context = devserver = gateway = provider = workDir = undefined;
-});
-
-afterEach(async () => {
-  await Promise.allSettled([context?.close()]);
-  await Promise.allSettled([devserver?.stop(), gateway?.stop(), provider?.stop()]);
-  await removeWorkDir(workDir);
-});
 
 /** Opens the preferences window on the services page; null (the test skipped) while no preferences view hosts it. */
 async function openServicesPage(t) {
-  const page = await context.newPage();
+  const page = await session.context.newPage();
   const problems = watchProblems(page);
   const calls = recordInvokes(page);
-  await page.goto(`${devserver.origin}index.html?preferences=services#token=${devserver.token}`);
+  await page.goto(`${session.devserver.origin}index.html?preferences=services#token=${session.devserver.token}`);
   const hosted = await page
     .getByTestId("services-page")
     .waitFor({ timeout: 5000 })
@@ -102,7 +56,7 @@ const rowOf = (page, service) => entry(page, service).locator("button[aria-expan
 const switchOf = (page, name) => page.getByRole("switch", { name: `启用 ${name}`, exact: true });
 const status = (page) => page.getByTestId("status-line");
 const textOf = (locator) => locator.innerText().catch(() => null);
-const activeServices = async () => (await devserver.invoke("ui_options")).services;
+const activeServices = async () => (await session.devserver.invoke("ui_options")).services;
 
 /** Fills the new-provider form from the DeepSeek template, pointed at the fake provider, and adds it. */
 async function addDeepSeek(page) {
@@ -111,10 +65,10 @@ async function addDeepSeek(page) {
   await form.getByLabel("供应商模板").selectOption({ label: "DeepSeek" });
   assert.equal(await form.getByLabel("供应商名称").inputValue(), "DeepSeek");
   assert.equal(await form.getByLabel("接口地址").inputValue(), "https://api.deepseek.com/chat/completions");
-  await form.getByLabel("接口地址").fill(provider.endpoint);
+  await form.getByLabel("接口地址").fill(session.provider.endpoint);
   assert.equal(await form.getByLabel("供应商模板").inputValue(), "", "an edited address is no template's");
   await form.getByLabel("模型").fill("deepseek-chat");
-  await form.getByLabel("API Key").fill(provider.key);
+  await form.getByLabel("API Key").fill(session.provider.key);
   const saved = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/save_personal_profile");
   await form.getByRole("button", { name: "添加供应商" }).click();
   const profile = await (await saved).json();
@@ -132,14 +86,14 @@ test("lists the services, one open at a time; the official entry leads to the ac
   assert.equal(await switchOf(page, "OpenAI · 官方通道").getAttribute("aria-checked"), "true");
   assert.equal(await switchOf(page, "Apple 系统翻译").getAttribute("aria-checked"), "false");
   assert.equal(await page.getByTestId("apple-note").count(), 0);
-  await shoot(page, "services-list");
+  await screenshotsInBothSchemes(page, "services-list", PREFERENCES_VIEWPORT);
 
   await rowOf(page, "official").click();
   assert.deepEqual(await openEntries(page), ["official"]);
   await rowOf(page, "personal").click();
   assert.deepEqual(await openEntries(page), ["personal"]);
   assert.equal(await entry(page, "personal").getByLabel("API Key").getAttribute("placeholder"), "留空沿用此地址的凭据");
-  await shoot(page, "services-profile-open");
+  await screenshotsInBothSchemes(page, "services-profile-open", PREFERENCES_VIEWPORT);
   await rowOf(page, "personal").click();
   assert.deepEqual(await openEntries(page), []);
 
@@ -172,7 +126,7 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   const form = page.getByTestId("new-provider");
   assert.equal(await form.getByLabel("API Key").getAttribute("placeholder"), "保存到 macOS 钥匙串");
   assert.equal(await form.getByLabel("接口地址").getAttribute("placeholder"), "https://api.example.com/v1/chat/completions");
-  await shoot(page, "services-new-provider");
+  await screenshotsInBothSchemes(page, "services-new-provider", PREFERENCES_VIEWPORT);
   await form.getByRole("button", { name: "取消" }).click();
   await form.waitFor({ state: "detached" });
 
@@ -180,7 +134,7 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   assert.match(profile.id, /^personal:[0-9a-f-]{36}$/);
   assert.deepEqual(
     { ...calls.find((call) => call.command === "save_personal_profile").args, profile: undefined },
-    { profile: undefined, baseUrl: false, key: provider.key },
+    { profile: undefined, baseUrl: false, key: session.provider.key },
   );
   assert.deepEqual(await entryIds(page), ["official", "personal", profile.id]);
   assert.deepEqual(await openEntries(page), [profile.id], "the new provider's entry opens");
@@ -210,9 +164,9 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   await eventually(() => switchOf(page, "DeepSeek").getAttribute("aria-checked"), "true");
 
   // The panel shows one card per active service, in the list's order.
-  const panel = await context.newPage();
+  const panel = await session.context.newPage();
   await panel.setViewportSize({ width: 440, height: 460 });
-  await panel.goto(`${devserver.origin}index.html#token=${devserver.token}`);
+  await panel.goto(`${session.devserver.origin}index.html#token=${session.devserver.token}`);
   await panel.waitForSelector('[data-testid="panel-root"][data-loaded="true"]');
   const source = panel.getByRole("textbox", { name: "原文", exact: true });
   let asked = 0;
@@ -266,7 +220,7 @@ test("a base address is completed by the program, and templates set the address 
   await form.getByRole("button", { name: "添加供应商" }).click();
   const { id } = await (await saved).json();
 
-  const stored = (await devserver.invoke("list_personal_profiles")).find((profile) => profile.id === id);
+  const stored = (await session.devserver.invoke("list_personal_profiles")).find((profile) => profile.id === id);
   assert.deepEqual(stored, {
     id,
     name: "本地网关",
@@ -290,7 +244,7 @@ test("test and key removal wait until an edited connection is saved; a new name 
   const mine = entry(page, profile.id);
   const tests = () => calls.filter((call) => call.command === "test_personal_profile").length;
 
-  await mine.getByLabel("接口地址").fill(`${provider.endpoint}/`);
+  await mine.getByLabel("接口地址").fill(`${session.provider.endpoint}/`);
   await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
   await eventually(() => textOf(status(page)), "请先保存连接配置。");
   await mine.getByRole("button", { name: "移除 Key" }).click();
@@ -298,7 +252,7 @@ test("test and key removal wait until an edited connection is saved; a new name 
   assert.equal(tests(), 0);
   assert.ok(!calls.some((call) => call.command === "delete_personal_key"));
 
-  await mine.getByLabel("接口地址").fill(provider.endpoint);
+  await mine.getByLabel("接口地址").fill(session.provider.endpoint);
   await mine.getByLabel("API Key").fill("sk-typed");
   await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
   assert.equal(await textOf(status(page)), "请先保存连接配置。", "a typed key is not the stored one");
