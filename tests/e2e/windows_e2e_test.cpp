@@ -219,6 +219,20 @@ class WindowsEndToEnd : public ::testing::Test {
     return found;
   }
 
+  // Presses at `grab` inside `window`, waits until the page has asked for the
+  // drag (the report `key`: `value` from `page_window`), then moves the
+  // pointer by 100, 100 in two steps and lets go: the window moves with it.
+  static void expect_drag_moves(Window window, std::pair<int, int> grab, const std::string& page_window,
+                                const std::string& key, const std::string& value) {
+    auto [x, y] = x_.origin(window);
+    x_.pointer(x + grab.first, y + grab.second, true);
+    ASSERT_TRUE(run_->await(page_window, key, value).is_object());
+    x_.pointer(x + grab.first + 50, y + grab.second + 50);
+    x_.pointer(x + grab.first + 100, y + grab.second + 100, false);
+    EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
+        << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
+  }
+
   static inline test::RunningProgram* tray_ = nullptr;
   static inline ProbedWindows* run_ = nullptr;
   static inline XServer x_;
@@ -279,27 +293,14 @@ TEST_F(WindowsEndToEnd, TheStatusMenuListsItsItemsAndActs) {
 TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
   Window window = panel();
   ASSERT_NE(window, 0u);
-  auto [x, y] = x_.origin(window);
   // The header's empty middle, away from its buttons.
-  x_.pointer(x + 200, y + 18, true);
-  ASSERT_TRUE(run_->await("main", "answered", "drag_panel").is_object());
-  x_.pointer(x + 250, y + 68);
-  x_.pointer(x + 300, y + 118, false);
-  EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
-      << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
+  expect_drag_moves(window, {200, 18}, "main", "answered", "drag_panel");
 }
 
 TEST_F(WindowsEndToEnd, DraggingItsHeaderMovesThePreferencesWindow) {
   ASSERT_TRUE(x_.wait_until([] { return x_.mapped("Quilo 设置") != 0; }));
-  Window window = x_.mapped("Quilo 设置");
-  auto [x, y] = x_.origin(window);
   // The open page's header, right of the sidebar.
-  x_.pointer(x + 600, y + 26, true);
-  ASSERT_TRUE(run_->await("preferences", "posted", "window_drag").is_object());
-  x_.pointer(x + 650, y + 76);
-  x_.pointer(x + 700, y + 126, false);
-  EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
-      << "from " << x << "," << y << " to " << x_.origin(window).first << "," << x_.origin(window).second;
+  expect_drag_moves(x_.mapped("Quilo 设置"), {600, 26}, "preferences", "posted", "window_drag");
 }
 
 // Last: it closes the panel, then the program through its menu.

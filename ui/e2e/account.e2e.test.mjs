@@ -7,6 +7,7 @@ import { beforeEach, test } from "node:test";
 import assert from "node:assert/strict";
 import {
   eventually,
+  holdNextCall,
   pageSession,
   PREFERENCES_VIEWPORT,
   recordInvokes,
@@ -165,19 +166,9 @@ test("a failed read says so and keeps the refresh; an older answer never overwri
   assert.equal(await button(page, "退出登录").count(), 0);
 
   // Hold the next read in the browser while a later one is answered.
-  let held;
-  let heldNow;
-  const holding = new Promise((resolve) => (heldNow = resolve));
-  await page.route(
-    "**/invoke/get_quota",
-    (route) => {
-      held = route;
-      heldNow();
-    },
-    { times: 1 },
-  );
+  const { sent } = await holdNextCall(page, "get_quota");
   await button(page, "刷新额度").click();
-  await holding;
+  const held = await sent;
   await session.gateway.script({ method: "GET", path: "/quota", body: { guest: true, remaining: 5, limit: 20 } });
   await button(page, "刷新额度").click();
   await eventually(() => textOf(quotaRow(page)), "访客今日额度\n今日剩余 5 / 20 次");

@@ -252,6 +252,18 @@ export function watchProblems(page) {
   return problems;
 }
 
+/**
+ * Holds the page's next call of `command` on its way to the program. Resolves
+ * once the route is in place, with `sent`: a promise of the held request
+ * (`continue()` lets it through).
+ */
+export async function holdNextCall(page, command) {
+  let arrived;
+  const sent = new Promise((resolve) => (arrived = resolve));
+  await page.route(`**/invoke/${command}`, (route) => arrived(route), { times: 1 });
+  return { sent };
+}
+
 /** Every command the page sends, in order, with its arguments. */
 export function recordInvokes(page) {
   const calls = [];

@@ -8,6 +8,7 @@ import assert from "node:assert/strict";
 import { fileURLToPath } from "node:url";
 import {
   eventually,
+  holdNextCall,
   pageSession,
   PREFERENCES_VIEWPORT,
   recordInvokes,
@@ -145,19 +146,9 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   await eventually(() => textOf(status(page)), "连接成功");
 
   // While the list is being saved no switch takes another change.
-  let saving;
-  let savingNow;
-  const held = new Promise((resolve) => (savingNow = resolve));
-  await page.route(
-    "**/invoke/set_ui_option",
-    (route) => {
-      saving = route;
-      savingNow();
-    },
-    { times: 1 },
-  );
+  const { sent } = await holdNextCall(page, "set_ui_option");
   await switchOf(page, "DeepSeek").click();
-  await held;
+  const saving = await sent;
   for (const name of ["OpenAI · 官方通道", "使用自己的 API", "DeepSeek"]) assert.ok(await switchOf(page, name).isDisabled(), name);
   await saving.continue();
   await eventually(activeServices, ["official", profile.id]);
