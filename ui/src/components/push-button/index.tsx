@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A button with a text label, in two weights: plain, and "primary" for the
-// one action a form is for.
+// A button with a text label. Its tone says what pressing it means: plain,
+// "primary" for the one action a form is for, "danger" for the one action
+// of a bar that deletes, "danger-quiet" for a delete that sits among other
+// actions. "small" is the height of lists and toolbars.
 
 import type { ComponentChildren } from "preact";
 import styles from "./push-button.module.css";
@@ -10,18 +12,35 @@ type Props = {
   onClick?: () => void;
   /** "submit" sends the form it sits in. */
   type?: "button" | "submit";
-  primary?: boolean;
+  tone?: "plain" | "primary" | "danger" | "danger-quiet";
+  small?: boolean;
   disabled?: boolean;
+  /** The accessible name, where the visible text alone is ambiguous. */
+  label?: string;
+  tooltip?: string;
   testId?: string;
 };
 
-export function PushButton({ children, onClick, type = "button", primary, disabled, testId }: Props) {
+export function PushButton({
+  children,
+  onClick,
+  type = "button",
+  tone = "plain",
+  small,
+  disabled,
+  label,
+  tooltip,
+  testId,
+}: Props) {
   return (
     <button
       type={type}
       class={styles.button}
-      data-primary={primary ? "true" : undefined}
+      data-tone={tone}
+      data-small={small ? "true" : undefined}
       disabled={disabled}
+      aria-label={label}
+      title={tooltip}
       onClick={onClick}
       data-testid={testId}
     >

@@ -57,7 +57,7 @@ export function AccountPage({ openServices, onQuotaRead }: AccountPageProps) {
       {mode !== "loading" && (
         <div class={styles.actions}>
           {quota?.remaining === 0 && (
-            <PushButton primary onClick={openServices}>
+            <PushButton tone="primary" onClick={openServices}>
               使用自己的 Key
             </PushButton>
           )}
@@ -106,7 +106,7 @@ function SignIn() {
               value={code}
               onInput={editCode}
             />
-            <PushButton type="submit" primary disabled={busy || !isCompleteCode(code)}>
+            <PushButton type="submit" tone="primary" disabled={busy || !isCompleteCode(code)}>
               登录
             </PushButton>
           </SettingRow>

@@ -7,6 +7,7 @@ import type { JSX } from "preact";
 import { ChevronLeft } from "lucide-preact";
 import { useCallback, useEffect, useRef } from "preact/hooks";
 import { IconButton } from "../../components/icon-button";
+import { PushButton } from "../../components/push-button";
 import { StatusLine } from "../../components/status-line";
 import {
   entryId,
@@ -88,9 +89,9 @@ function LibraryPage({ kind, onBack, onHeaderPointerDown, remember, onRememberCh
             {entries === null ? "正在读取…" : `${count} 项`}
           </span>
           {kind === "favorite" && count > 0 && !selecting && (
-            <button type="button" class={styles.textButton} onClick={() => apply(startSelection)}>
+            <PushButton small onClick={() => apply(startSelection)}>
               批量选择
-            </button>
+            </PushButton>
           )}
           {kind === "recent" && (
             <HistoryOptions
@@ -142,9 +143,9 @@ function LibraryPage({ kind, onBack, onHeaderPointerDown, remember, onRememberCh
         {more && (
           <div class={styles.more}>
             <div ref={sentinel} class={styles.sentinel} aria-hidden="true" />
-            <button type="button" class={styles.textButton} onClick={() => apply(showMore)}>
+            <PushButton small onClick={() => apply(showMore)}>
               加载更多
-            </button>
+            </PushButton>
           </div>
         )}
       </div>

@@ -4,6 +4,7 @@
 
 import { Trash2 } from "lucide-preact";
 import { useEffect, useId, useRef } from "preact/hooks";
+import { PushButton } from "../../../components/push-button";
 import type { SelectAllMark } from "../../../model/library";
 import styles from "./batch-bar.module.css";
 
@@ -41,13 +42,13 @@ export function BatchBar({ mark, selected, busy, onSelectAll, onCancel, onDelete
         已选 {selected} 项
       </span>
       <span class={styles.spacer} />
-      <button type="button" class={styles.button} onClick={onCancel}>
+      <PushButton small onClick={onCancel}>
         取消
-      </button>
-      <button type="button" class={styles.danger} disabled={busy || selected === 0} onClick={onDelete}>
+      </PushButton>
+      <PushButton small tone="danger" disabled={busy || selected === 0} onClick={onDelete}>
         <Trash2 size={14} strokeWidth={1.8} aria-hidden="true" />
         删除所选
-      </button>
+      </PushButton>
     </div>
   );
 }

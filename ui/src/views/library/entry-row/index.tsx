@@ -8,6 +8,7 @@ import { ChevronDown, Circle, CircleCheck, Trash2 } from "lucide-preact";
 import { useId, useLayoutEffect, useRef } from "preact/hooks";
 import { Disclosure } from "../../../components/disclosure";
 import { FavoriteToggle } from "../../../components/favorite-toggle";
+import { PushButton } from "../../../components/push-button";
 import type { LibraryEntry } from "../../../model/library";
 import { TextSection } from "../text-section";
 import styles from "./entry-row.module.css";
@@ -54,10 +55,10 @@ export function EntryRow({ entry, expanded, drawn, selected, busy, onClick, onCl
             {entry.kind === "recent" && (
               <FavoriteToggle source={entry.source} result={entry.result} owner={entry.owner} onStatus={onStatus} />
             )}
-            <button type="button" class={styles.delete} disabled={busy} onClick={onDelete}>
+            <PushButton small tone="danger-quiet" disabled={busy} onClick={onDelete}>
               <Trash2 size={14} strokeWidth={1.8} aria-hidden="true" />
               {entry.kind === "favorite" ? "删除收藏" : "删除记录"}
-            </button>
+            </PushButton>
           </div>
         </Detail>
       )}

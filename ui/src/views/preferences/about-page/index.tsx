@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { ReleaseInfo } from "../../../model/updates";
 import { askForFeedback, openProjectSite, submitFeedback } from "../../../stores/preferences-window";
-import { PageButton } from "../page-button";
+import { PushButton } from "../../../components/push-button";
 import styles from "./about-page.module.css";
 
 const FEEDBACK_LIMIT = 2000;
@@ -24,15 +24,15 @@ export function AboutPage({ release, feedbackOpen }: Props) {
         </span>
       </div>
       <div class={styles.actions}>
-        <PageButton
+        <PushButton
           disabled={!release.websiteConfigured}
           tooltip={release.websiteConfigured ? undefined : "官网链接暂未配置"}
           onClick={openProjectSite}
         >
           奇洛官网
-        </PageButton>
-        <PageButton onClick={() => setPrivacyOpen(true)}>隐私协议</PageButton>
-        <PageButton onClick={askForFeedback}>提交反馈</PageButton>
+        </PushButton>
+        <PushButton onClick={() => setPrivacyOpen(true)}>隐私协议</PushButton>
+        <PushButton onClick={askForFeedback}>提交反馈</PushButton>
       </div>
       {feedbackOpen && <FeedbackForm />}
       {privacyOpen && <PrivacyDialog onClose={() => setPrivacyOpen(false)} />}
@@ -65,9 +65,9 @@ function FeedbackForm() {
         onInput={(event) => setText(event.currentTarget.value)}
       />
       <div class={styles.formActions}>
-        <PageButton type="submit" primary disabled={sending || text.trim() === ""}>
+        <PushButton type="submit" tone="primary" disabled={sending || text.trim() === ""}>
           {sending ? "提交中…" : "提交"}
-        </PageButton>
+        </PushButton>
       </div>
     </form>
   );
@@ -88,9 +88,9 @@ function PrivacyDialog({ onClose }: { onClose: () => void }) {
         使用自己的 Key 时，设备直接请求所选供应商，无需登录，也不扣官方额度。收藏和开启后的翻译历史保存在本机，按登录账户和访客分别显示。
       </p>
       <div class={styles.formActions}>
-        <PageButton primary onClick={() => dialog.current?.close()}>
+        <PushButton tone="primary" onClick={() => dialog.current?.close()}>
           关闭
-        </PageButton>
+        </PushButton>
       </div>
     </dialog>
   );

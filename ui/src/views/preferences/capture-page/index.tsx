@@ -5,7 +5,7 @@ import { useEffect, useState } from "preact/hooks";
 import { SettingRow } from "../../../components/setting-row";
 import { chooseCaptureFolder, readCaptureFolder } from "../../../stores/preferences-window";
 import { CaptureShortcut } from "../general-page";
-import { PageButton } from "../page-button";
+import { PushButton } from "../../../components/push-button";
 import { PageSection } from "../page-section";
 import styles from "./capture-page.module.css";
 
@@ -34,9 +34,9 @@ export function CapturePage({ folder, selection, clipboard, capture }: Props) {
           />
         </SettingRow>
         <SettingRow label="截图保存位置" description={folder || undefined} testId="capture-folder">
-          <PageButton disabled={folder === "" || busy} onClick={choose}>
+          <PushButton disabled={folder === "" || busy} onClick={choose}>
             选择文件夹…
-          </PageButton>
+          </PushButton>
         </SettingRow>
       </PageSection>
       <PageSection heading="取出文字">

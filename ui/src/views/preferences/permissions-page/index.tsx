@@ -8,7 +8,7 @@ import { useEffect, useState } from "preact/hooks";
 import { AppIconWell } from "../../../components/app-icon-well";
 import { Disclosure } from "../../../components/disclosure";
 import { openPrivacySettings, readPermissions, setStatus, type Permissions } from "../../../stores/preferences-window";
-import { PageButton } from "../page-button";
+import { PushButton } from "../../../components/push-button";
 import { PageSection } from "../page-section";
 import styles from "./permissions-page.module.css";
 
@@ -54,10 +54,10 @@ export function PermissionsPage({ permissions }: { permissions: Permissions }) {
     <PageSection
       heading="macOS 隐私授权"
       action={
-        <PageButton label="刷新权限状态" onClick={readPermissions}>
+        <PushButton label="刷新权限状态" onClick={readPermissions}>
           <RefreshCw size={13} aria-hidden="true" />
           刷新状态
-        </PageButton>
+        </PushButton>
       }
       note={
         missing
@@ -106,14 +106,14 @@ function PermissionEntry({ entry, granted }: { entry: Entry; granted: boolean })
               <strong>打开系统设置</strong>
               <span class={styles.description}>前往「{path}」</span>
             </span>
-            <PageButton
+            <PushButton
               label={`前往设置（${label}）`}
               onClick={() =>
                 openPrivacySettings(key === "screen").catch(() => setStatus(`无法打开系统设置，请手动前往「${path}」。`))
               }
             >
               前往设置
-            </PageButton>
+            </PushButton>
           </li>
           <li class={styles.step}>
             <span class={styles.number}>2</span>

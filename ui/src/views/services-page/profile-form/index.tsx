@@ -127,7 +127,7 @@ export function ProfileForm({ saved, onCancel, setStatus }: Props) {
               <PushButton onClick={() => void run(() => testProfile(form, saved))}>测试连接（可能计费）</PushButton>
             </>
           )}
-          <PushButton type="submit" primary>
+          <PushButton type="submit" tone="primary">
             {isNew ? "添加供应商" : "保存配置"}
           </PushButton>
         </div>
