@@ -8,11 +8,10 @@ import assert from "node:assert/strict";
 import {
   eventually,
   holdNextCall,
+  openProgramPage,
   pageSession,
   PREFERENCES_VIEWPORT,
-  recordInvokes,
   screenshotsInBothSchemes,
-  watchProblems,
 } from "./harness.mjs";
 
 // The fake gateway's quotas reset at 16:00 UTC, midnight in Beijing.
@@ -26,24 +25,9 @@ beforeEach((t) => {
   if (!session.gateway) t.skip("needs QUILO_FAKE_GATEWAY");
 });
 
-/**
- * Opens the preferences window on the account page; null (the test skipped)
- * while no preferences view hosts the page yet.
- */
-async function openAccountPage(t) {
-  const page = await session.context.newPage();
-  const problems = watchProblems(page);
-  const calls = recordInvokes(page);
-  await page.goto(`${session.devserver.origin}index.html?preferences=account#token=${session.devserver.token}`);
-  const hosted = await page
-    .getByTestId("account-page")
-    .waitFor({ timeout: 5000 })
-    .then(() => true, () => false);
-  if (!hosted) {
-    t.skip("waits for the preferences view");
-    return null;
-  }
-  return { page, problems, calls };
+/** Opens the preferences window on the account page. */
+function openAccountPage() {
+  return openProgramPage(session, "?preferences=account", "account-page");
 }
 
 const quotaRow = (page) => page.getByTestId("quota-row");
@@ -52,9 +36,8 @@ const button = (page, name) => page.getByTestId("account-page").getByRole("butto
 const mode = (page) => page.getByTestId("account-page").getAttribute("data-mode");
 const textOf = (locator) => locator.innerText().catch(() => null);
 
-test("signs in with an e-mail code, shows the account's quota, and signs out to the guest's", async (t) => {
-  const opened = await openAccountPage(t);
-  if (!opened) return;
+test("signs in with an e-mail code, shows the account's quota, and signs out to the guest's", async () => {
+  const opened = await openAccountPage();
   const { page, problems, calls } = opened;
   await eventually(() => textOf(quotaRow(page)), `访客今日额度\n${GUEST_QUOTA}`);
   assert.equal(await mode(page), "login");
@@ -90,9 +73,8 @@ test("signs in with an e-mail code, shows the account's quota, and signs out to 
   assert.deepEqual(problems, []);
 });
 
-test("the send button waits out the resend time, counting whole seconds", async (t) => {
-  const opened = await openAccountPage(t);
-  if (!opened) return;
+test("the send button waits out the resend time, counting whole seconds", async () => {
+  const opened = await openAccountPage();
   const { page, problems } = opened;
   await quotaRow(page).waitFor();
   const send = page.getByTestId("account-page").getByRole("button", { name: /发送验证码|秒后重发/ });
@@ -126,9 +108,8 @@ test("the send button waits out the resend time, counting whole seconds", async 
   assert.deepEqual(problems, []);
 });
 
-test("a used-up quota offers one's own key, which opens the services page", async (t) => {
-  const opened = await openAccountPage(t);
-  if (!opened) return;
+test("a used-up quota offers one's own key, which opens the services page", async () => {
+  const opened = await openAccountPage();
   const { page, problems } = opened;
   await quotaRow(page).waitFor();
   assert.equal(await button(page, "使用自己的 Key").count(), 0);
@@ -145,9 +126,8 @@ test("a used-up quota offers one's own key, which opens the services page", asyn
   assert.deepEqual(problems, []);
 });
 
-test("a failed read says so and keeps the refresh; an older answer never overwrites a newer one", async (t) => {
-  const opened = await openAccountPage(t);
-  if (!opened) return;
+test("a failed read says so and keeps the refresh; an older answer never overwrites a newer one", async () => {
+  const opened = await openAccountPage();
   const { page, problems, calls } = opened;
   await quotaRow(page).waitFor();
 

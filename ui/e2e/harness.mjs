@@ -242,6 +242,23 @@ export function pageSession({ viewport = PANEL_VIEWPORT, extraArgs = [], startEa
   return session;
 }
 
+/**
+ * Opens the page at `query` ("?preferences=account", …) with the program's
+ * token in a new tab of the session's browser, and waits until the element
+ * with test id `ready` is shown and the page listens to the program's
+ * events. Gives the page, its problems and the commands it sends.
+ */
+export async function openProgramPage(session, query, ready) {
+  const page = await session.context.newPage();
+  const problems = watchProblems(page);
+  const calls = recordInvokes(page);
+  const eventsOpen = page.waitForResponse((response) => new URL(response.url()).pathname === "/events");
+  await page.goto(`${session.devserver.origin}index.html${query}#token=${session.devserver.token}`);
+  await page.getByTestId(ready).waitFor();
+  await eventsOpen;
+  return { page, problems, calls };
+}
+
 /** Collects the page's script errors and console errors other than failed loads (refused commands are expected). */
 export function watchProblems(page) {
   const problems = [];

@@ -7,12 +7,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
   eventually,
+  openProgramPage,
   pageSession,
   PREFERENCES_VIEWPORT,
-  recordInvokes,
   requireCommands,
   screenshot,
-  watchProblems,
 } from "./harness.mjs";
 
 const CONFLICT = "与 Quilo 的其他快捷键冲突，请换一个组合。";
@@ -20,15 +19,8 @@ const CONFLICT = "与 Quilo 的其他快捷键冲突，请换一个组合。";
 const session = pageSession({ viewport: PREFERENCES_VIEWPORT });
 
 /** Opens the window on `tab` and waits until it listens to the program's events. */
-async function openWindow(tab) {
-  const page = await session.context.newPage();
-  const problems = watchProblems(page);
-  const calls = recordInvokes(page);
-  const eventsOpen = page.waitForResponse((response) => new URL(response.url()).pathname === "/events");
-  await page.goto(`${session.devserver.origin}index.html?preferences=${tab}#token=${session.devserver.token}`);
-  await page.getByTestId("preferences-root").waitFor();
-  await eventsOpen;
-  return { page, problems, calls };
+function openWindow(tab) {
+  return openProgramPage(session, `?preferences=${tab}`, "preferences-root");
 }
 
 const heading = (page, title) => page.getByRole("heading", { name: title, exact: true });

@@ -9,11 +9,10 @@ import { fileURLToPath } from "node:url";
 import {
   eventually,
   holdNextCall,
+  openProgramPage,
   pageSession,
   PREFERENCES_VIEWPORT,
-  recordInvokes,
   screenshotsInBothSchemes,
-  watchProblems,
 } from "./harness.mjs";
 
 // English enough for the panel to detect its language, and different each time it translates.
@@ -30,23 +29,11 @@ async function start(t, { apple = false } = {}) {
   return false;
 }
 
-/** Opens the preferences window on the services page; null (the test skipped) while no preferences view hosts it. */
-async function openServicesPage(t) {
-  const page = await session.context.newPage();
-  const problems = watchProblems(page);
-  const calls = recordInvokes(page);
-  await page.goto(`${session.devserver.origin}index.html?preferences=services#token=${session.devserver.token}`);
-  const hosted = await page
-    .getByTestId("services-page")
-    .waitFor({ timeout: 5000 })
-    .then(() => true, () => false);
-  if (!hosted) {
-    t.skip("waits for the preferences view");
-    return null;
-  }
-  // The personal profiles are listed once the built-in one is there.
-  await entry(page, "personal").waitFor();
-  return { page, problems, calls };
+/** Opens the preferences window on the services page, once the personal profiles are listed. */
+async function openServicesPage() {
+  const opened = await openProgramPage(session, "?preferences=services", "services-page");
+  await entry(opened.page, "personal").waitFor();
+  return opened;
 }
 
 const entry = (page, service) => page.locator(`[data-testid="service-entry"][data-service="${service}"]`);
@@ -79,8 +66,7 @@ async function addDeepSeek(page) {
 
 test("lists the services, one open at a time; the official entry leads to the account", async (t) => {
   if (!(await start(t, { apple: true }))) return;
-  const opened = await openServicesPage(t);
-  if (!opened) return;
+  const opened = await openServicesPage();
   const { page, problems } = opened;
   assert.deepEqual(await entryIds(page), ["official", "apple", "personal"]);
   assert.match(await textOf(rowOf(page, "official")), /OpenAI · 官方通道\s*内置/);
@@ -106,8 +92,7 @@ test("lists the services, one open at a time; the official entry leads to the ac
 
 test("without system translation a note stands in the Apple entry's place", async (t) => {
   if (!(await start(t))) return;
-  const opened = await openServicesPage(t);
-  if (!opened) return;
+  const opened = await openServicesPage();
   const { page, problems } = opened;
   assert.deepEqual(await entryIds(page), ["official", "personal"]);
   assert.equal(
@@ -119,8 +104,7 @@ test("without system translation a note stands in the Apple entry's place", asyn
 
 test("a DeepSeek provider with its key tests, switches on, and joins the panel's cards in switch order", async (t) => {
   if (!(await start(t))) return;
-  const opened = await openServicesPage(t);
-  if (!opened) return;
+  const opened = await openServicesPage();
   const { page, problems, calls } = opened;
   await page.getByRole("button", { name: "新增供应商" }).click();
   assert.ok(await page.getByRole("button", { name: "新增供应商" }).isDisabled(), "one new provider at a time");
@@ -188,8 +172,7 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
 
 test("a base address is completed by the program, and templates set the address format", async (t) => {
   if (!(await start(t))) return;
-  const opened = await openServicesPage(t);
-  if (!opened) return;
+  const opened = await openServicesPage();
   const { page, problems } = opened;
   await page.getByRole("button", { name: "新增供应商" }).click();
   const form = page.getByTestId("new-provider");
@@ -228,8 +211,7 @@ test("a base address is completed by the program, and templates set the address 
 
 test("test and key removal wait until an edited connection is saved; a new name does not", async (t) => {
   if (!(await start(t))) return;
-  const opened = await openServicesPage(t);
-  if (!opened) return;
+  const opened = await openServicesPage();
   const { page, problems, calls } = opened;
   const profile = await addDeepSeek(page);
   const mine = entry(page, profile.id);
