@@ -28,7 +28,7 @@ int main() {
     std::fprintf(stderr, "input_bench: the selection holder did not start\n%s", holder.error_output().c_str());
     return 1;
   }
-  test::ProbedInput run;
+  test::ProbedProgram run(QUILO_INPUT_PROBE_SCRIPT);
   if (!run.await("ready", true).is_object()) {
     std::fprintf(stderr, "input_bench: the program did not start\n%s", run.error_output().c_str());
     return 1;

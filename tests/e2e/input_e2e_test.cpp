@@ -21,7 +21,7 @@ class InputEndToEnd : public ::testing::Test {
     keyboard_->grab(ControlMask | Mod1Mask, XK_k);
     holder_ = new test::SelectionHolder("words the user selected");
     ASSERT_TRUE(holder_->ready()) << holder_->error_output();
-    run_ = new test::ProbedInput;
+    run_ = new test::ProbedProgram(QUILO_INPUT_PROBE_SCRIPT);
     ASSERT_TRUE(run_->await("ready", true).is_object()) << run_->error_output();
   }
   static void TearDownTestSuite() {
@@ -36,7 +36,7 @@ class InputEndToEnd : public ::testing::Test {
 
   static inline test::XKeyboard* keyboard_ = nullptr;
   static inline test::SelectionHolder* holder_ = nullptr;
-  static inline test::ProbedInput* run_ = nullptr;
+  static inline test::ProbedProgram* run_ = nullptr;
 };
 
 TEST_F(InputEndToEnd, ACombinationAnotherProgramHoldsIsAConflict) {

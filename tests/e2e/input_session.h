@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program and another program side by side under one virtual display,
 // for the input tests and the input benchmark: selection_holder holding a
-// selected text, quilo-probe running input_probe.js with a private home, a
+// selected text, the program (probed_program.h) running input_probe.js, a
 // keyboard played through XTest and a key grab of our own, as another
 // program would hold one.
 #pragma once
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/json.h"
+#include "probed_program.h"
 #include "running_program.h"
-#include "support/temp_dir.h"
 
 namespace quilo::test {
 
@@ -69,57 +69,6 @@ class XKeyboard {
  private:
   KeyCode code(KeySym keysym) { return XKeysymToKeycode(display_, keysym); }
   Display* display_;
-};
-
-// quilo-probe with input_probe.js and a private home; its reports are "window\tJSON" lines.
-class ProbedInput {
- public:
-  ProbedInput()
-      : program_({QUILO_PROBE, "--script", QUILO_INPUT_PROBE_SCRIPT},
-                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
-                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
-                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
-
-  // The first report of `window` for which `wanted` holds and that was not
-  // handed out before; null JSON when the program went quiet first.
-  Json await(const std::function<bool(const Json&)>& wanted, const std::string& window = "main") {
-    for (std::size_t i = 0;; ++i) {
-      if (i == seen_.size() && !read_one()) return Json();
-      if (!seen_[i].taken && seen_[i].window == window && wanted(seen_[i].report)) {
-        seen_[i].taken = true;
-        return seen_[i].report;
-      }
-    }
-  }
-  Json await(const std::string& key, const Json& value, const std::string& window = "main") {
-    return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; }, window);
-  }
-
-  pid_t pid() const { return program_.pid(); }
-  const std::string& error_output() const { return program_.error_output(); }
-
- private:
-  struct Seen {
-    std::string window;
-    Json report;
-    bool taken = false;
-  };
-
-  bool read_one() {
-    for (;;) {
-      auto line = program_.next_line(std::chrono::seconds(60));
-      if (!line) return false;
-      auto tab = line->find('\t');
-      if (tab == std::string::npos) continue;
-      auto report = parse_json(line->substr(tab + 1));
-      seen_.push_back({line->substr(0, tab), report ? *report : Json(*line)});
-      return true;
-    }
-  }
-
-  TempDir home_;
-  RunningProgram program_;
-  std::vector<Seen> seen_;
 };
 
 // selection_holder: another program whose edit field holds `text`, selected.

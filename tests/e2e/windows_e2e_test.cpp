@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/json.h"
+#include "probed_program.h"
 #include "running_program.h"
-#include "support/temp_dir.h"
 
 namespace quilo {
 namespace {
@@ -147,61 +147,14 @@ class XServer {
   std::unique_ptr<Display, DisplayClose> display_;
 };
 
-// The program with the windows probe: reports of every window, in order.
-class ProbedWindows {
- public:
-  ProbedWindows()
-      : program_({QUILO_PROBE, "--script", QUILO_WINDOWS_PROBE_SCRIPT},
-                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
-                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
-                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
-
-  // The next report from `window` that has `key` (equal to `value` when
-  // given); null JSON when the program went quiet first.
-  Json await(const std::string& window, const std::string& key, const Json& value = Json()) {
-    for (std::size_t i = 0;; ++i) {
-      if (i == seen_.size() && !read_one()) return Json();
-      auto& [from, report, taken] = seen_[i];
-      if (taken || from != window || !report.is_object() || !report.contains(key)) continue;
-      if (!value.is_null() && report[key] != value) continue;
-      taken = true;
-      return report;
-    }
-  }
-
-  std::optional<int> wait_exit() { return program_.wait_exit(); }
-  const std::string& error_output() const { return program_.error_output(); }
-
- private:
-  struct Seen {
-    std::string window;
-    Json report;
-    bool taken = false;
-  };
-
-  bool read_one() {
-    auto line = program_.next_line(std::chrono::seconds(60));
-    if (!line) return false;
-    auto tab = line->find('\t');
-    if (tab == std::string::npos) return true;
-    auto report = parse_json(line->substr(tab + 1));
-    seen_.push_back({line->substr(0, tab), report ? *report : Json(*line)});
-    return true;
-  }
-
-  test::TempDir home_;
-  test::RunningProgram program_;
-  std::vector<Seen> seen_;
-};
-
 class WindowsEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // The tray is there before the program, as on a desktop that has one.
     tray_ = new test::RunningProgram({QUILO_FAKE_STATUS_HOST, "区域截图", "打开翻译浮窗", "退出 Quilo"}, {});
     ASSERT_EQ(tray_->next_line(), "ready") << tray_->error_output();
-    run_ = new ProbedWindows;
-    ASSERT_TRUE(run_->await("main", "ready", true).is_object()) << run_->error_output();
+    run_ = new test::ProbedProgram(QUILO_WINDOWS_PROBE_SCRIPT);
+    ASSERT_TRUE(run_->await("ready", true, "main").is_object()) << run_->error_output();
   }
   static void TearDownTestSuite() {
     delete run_;
@@ -210,7 +163,7 @@ class WindowsEndToEnd : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) std::cerr << "program's standard error:\n" << run_->error_output();
   }
-  static Json step(const std::string& command) { return run_->await("main", "step", command); }
+  static Json step(const std::string& command) { return run_->await("step", command, "main"); }
 
   // The panel's window, once it is shown.
   static Window panel() {
@@ -226,7 +179,7 @@ class WindowsEndToEnd : public ::testing::Test {
                                 const std::string& key, const std::string& value) {
     auto [x, y] = x_.origin(window);
     x_.pointer(x + grab.first, y + grab.second, true);
-    ASSERT_TRUE(run_->await(page_window, key, value).is_object());
+    ASSERT_TRUE(run_->await(key, value, page_window).is_object());
     x_.pointer(x + grab.first + 50, y + grab.second + 50);
     x_.pointer(x + grab.first + 100, y + grab.second + 100, false);
     EXPECT_TRUE(x_.wait_until([&] { return x_.origin(window) == std::pair(x + 100, y + 100); }))
@@ -234,7 +187,7 @@ class WindowsEndToEnd : public ::testing::Test {
   }
 
   static inline test::RunningProgram* tray_ = nullptr;
-  static inline ProbedWindows* run_ = nullptr;
+  static inline test::ProbedProgram* run_ = nullptr;
   static inline XServer x_;
 };
 
@@ -263,8 +216,8 @@ TEST_F(WindowsEndToEnd, ThePanelFollowsSizePanel) {
 TEST_F(WindowsEndToEnd, PreferencesOpenOnTheirTabThenSwitchTabs) {
   EXPECT_EQ(step("open_preferences")["result"], nullptr);
   EXPECT_EQ(step("open_preferences")["result"], nullptr);
-  EXPECT_TRUE(run_->await("preferences", "loaded", "?preferences=favorite").is_object());
-  Json tab = run_->await("main", "event", "preference-tab");
+  EXPECT_TRUE(run_->await("loaded", "?preferences=favorite", "preferences").is_object());
+  Json tab = run_->await("event", "preference-tab", "main");
   EXPECT_EQ(tab["payload"], "general");
   EXPECT_TRUE(x_.wait_until([] { return x_.mapped("Quilo 设置") != 0; }));
 }
@@ -287,7 +240,7 @@ TEST_F(WindowsEndToEnd, TheStatusMenuListsItsItemsAndActs) {
             Json::array({"翻译选中文字", "翻译剪贴板文字", "打开翻译浮窗", "区域截图", "偏好设置…", "退出 Quilo"}));
   ::kill(tray_->pid(), SIGUSR1);
   EXPECT_EQ(tray_->next_line(), "clicked 区域截图");
-  EXPECT_TRUE(run_->await("main", "event", "capture-shortcut").is_object());
+  EXPECT_TRUE(run_->await("event", "capture-shortcut", "main").is_object());
 }
 
 TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
@@ -311,7 +264,7 @@ TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMainAndQuittingEndsTheProgram) {
   Window window = panel();
   ASSERT_NE(window, 0u);
   x_.close(window);
-  EXPECT_TRUE(run_->await("main", "event", "capture-closed").is_object());
+  EXPECT_TRUE(run_->await("event", "capture-closed", "main").is_object());
   ::kill(tray_->pid(), SIGUSR1);
   EXPECT_EQ(tray_->next_line(), "clicked 退出 Quilo");
   EXPECT_EQ(run_->wait_exit(), 0);

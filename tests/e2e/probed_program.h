@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// The program with a page probe (quilo-probe), as the desktop tests and the
+// input benchmark drive it.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "running_program.h"
+#include "support/temp_dir.h"
+
+namespace quilo::test {
+
+// quilo-probe running `script` with a private home; its reports are
+// "window\tJSON" lines, each handed out once.
+class ProbedProgram {
+ public:
+  explicit ProbedProgram(const std::string& script)
+      : program_({QUILO_PROBE, "--script", script},
+                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
+                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
+                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
+
+  // The first report of `window` for which `wanted` holds and that was not
+  // handed out before; null JSON when the program went quiet first.
+  Json await(const std::function<bool(const Json&)>& wanted, const std::string& window = "main") {
+    for (std::size_t i = 0;; ++i) {
+      if (i == seen_.size() && !read_one()) return Json();
+      if (!seen_[i].taken && seen_[i].window == window && wanted(seen_[i].report)) {
+        seen_[i].taken = true;
+        return seen_[i].report;
+      }
+    }
+  }
+  Json await(const std::string& key, const Json& value, const std::string& window = "main") {
+    return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; }, window);
+  }
+
+  pid_t pid() const { return program_.pid(); }
+  std::optional<int> wait_exit() { return program_.wait_exit(); }
+  const std::string& error_output() const { return program_.error_output(); }
+
+ private:
+  struct Seen {
+    std::string window;
+    Json report;
+    bool taken = false;
+  };
+
+  bool read_one() {
+    for (;;) {
+      auto line = program_.next_line(std::chrono::seconds(60));
+      if (!line) return false;
+      auto tab = line->find('\t');
+      if (tab == std::string::npos) continue;
+      auto report = parse_json(line->substr(tab + 1));
+      seen_.push_back({line->substr(0, tab), report ? *report : Json(*line)});
+      return true;
+    }
+  }
+
+  TempDir home_;
+  RunningProgram program_;
+  std::vector<Seen> seen_;
+};
+
+}  // namespace quilo::test
