@@ -192,7 +192,7 @@ test("feedback while signed out goes through the account page and comes back to 
   const form = page.getByTestId("feedback-form");
   await form.waitFor();
   const text = page.getByLabel("问题或建议");
-  assert.equal(await text.evaluate((element) => element === document.activeElement), true);
+  await eventually(() => text.evaluate((element) => element === document.activeElement), true, "the text box has focus");
   const send = page.getByRole("button", { name: "提交", exact: true });
   assert.equal(await send.isDisabled(), true);
   await text.fill("  划词翻译很好用  ");

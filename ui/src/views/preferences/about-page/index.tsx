@@ -2,7 +2,7 @@
 // "关于": the program's name and version, its website, the privacy terms,
 // and the feedback form (which first sends a signed-out user to sign in).
 
-import { useEffect, useRef, useState } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { ReleaseInfo } from "../../../model/updates";
 import { askForFeedback, openProjectSite, submitFeedback } from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
@@ -43,6 +43,10 @@ export function AboutPage({ release, feedbackOpen }: Props) {
 function FeedbackForm() {
   const [text, setText] = useState("");
   const [sending, setSending] = useState(false);
+  const textArea = useRef<HTMLTextAreaElement>(null);
+  // Focus moves in the same task as the form appears; the autofocus
+  // attribute would wait for the browser's next autofocus pass, if any.
+  useLayoutEffect(() => textArea.current?.focus(), []);
   const send = async (event: Event) => {
     event.preventDefault();
     setSending(true);
@@ -61,7 +65,7 @@ function FeedbackForm() {
         maxLength={FEEDBACK_LIMIT}
         placeholder="请描述你的问题或建议…"
         value={text}
-        autoFocus
+        ref={textArea}
         onInput={(event) => setText(event.currentTarget.value)}
       />
       <div class={styles.formActions}>
