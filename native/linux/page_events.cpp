@@ -5,16 +5,6 @@
 
 namespace quilo::native {
 
-namespace {
-
-void run_in_page(const WebWindow& window, const std::string& script) {
-  // Fire and forget: the page answers nothing an event sender waits for.
-  webkit_web_view_evaluate_javascript(window.view(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
-}
-
-}  // namespace
-
 Result<void> PageEvents::emit_to(std::string_view window, std::string_view event, const Json& payload) {
   if (!main_queue_.on_main_thread()) {
     main_queue_.post([this, window = std::string(window), event = std::string(event), payload] {
@@ -23,9 +13,9 @@ Result<void> PageEvents::emit_to(std::string_view window, std::string_view event
     });
     return {};
   }
-  const WebWindow* receiver = windows_.find(window);
+  WebWindow* receiver = windows_.find(window);
   if (!receiver) return fail("window_error", "no window " + std::string(window));
-  run_in_page(*receiver, event_script(event, payload));
+  receiver->run_script(event_script(event, payload));
   return {};
 }
 
@@ -37,7 +27,7 @@ Result<void> PageEvents::emit_all(std::string_view event, const Json& payload) {
     return {};
   }
   std::string script = event_script(event, payload);
-  for (const auto& window : windows_.all()) run_in_page(*window, script);
+  for (const auto& window : windows_.all()) window->run_script(script);
   return {};
 }
 

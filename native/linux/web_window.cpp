@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "web_window.h"
 
+#include <utility>
+
 #include "main/native_guard.h"
 #include "scheme_route.h"
 
@@ -37,6 +39,10 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
                                                       settings, "user-content-manager", content_.get(), nullptr));
   view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(keep_page_inside), nullptr);
+  auto on_load = +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    guard_native_callback("page_load", [&] { static_cast<WebWindow*>(self)->on_load_changed(event); });
+  };
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load), this);
 
   // The press reaches this process before the page hears of it, so it is
   // known by the time the page asks to drag. Both handlers let WebKit have
@@ -75,6 +81,7 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
 WebWindow::~WebWindow() {
   // The view may keep the content manager alive a little longer; its messages must not reach us.
   g_signal_handlers_disconnect_by_data(content_.get(), this);
+  g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(window_.get());
 }
 
@@ -87,6 +94,28 @@ void WebWindow::begin_move_drag() {
 void WebWindow::load(std::string_view page) {
   std::string uri = std::string(kPageOrigin) + std::string(page);
   webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void WebWindow::run_script(std::string script) {
+  if (loading_) {
+    waiting_scripts_.push_back(std::move(script));
+  } else {
+    evaluate(script);
+  }
+}
+
+void WebWindow::evaluate(const std::string& script) const {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+// A page's own scripts have run when its load finishes (a failed load
+// finishes too), so the waiting scripts find what they call.
+void WebWindow::on_load_changed(WebKitLoadEvent event) {
+  if (event == WEBKIT_LOAD_STARTED) loading_ = true;
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  loading_ = false;
+  for (const std::string& script : std::exchange(waiting_scripts_, {})) evaluate(script);
 }
 
 }  // namespace quilo::native

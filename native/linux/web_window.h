@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gobject_ptr.h"
 #include "native/native.h"
@@ -33,6 +34,11 @@ class WebWindow {
   // Loads `page` ("index.html?preferences=general") under quilo://app/.
   void load(std::string_view page);
 
+  // Runs `script` in the page, without waiting for it. While a page is
+  // loading, scripts wait until it has loaded: run earlier, they would reach
+  // the document being replaced, and an event sent then would be lost.
+  void run_script(std::string script);
+
  private:
   // A primary-button press on the page that is still held.
   struct HeldPress {
@@ -46,11 +52,16 @@ class WebWindow {
   // already, or a double click) nothing happens.
   void begin_move_drag();
 
+  void evaluate(const std::string& script) const;
+  void on_load_changed(WebKitLoadEvent event);
+
   std::string label_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GtkWidget> window_;  // our reference keeps it valid until we destroy it
   WebKitWebView* view_;           // owned by window_
   std::optional<HeldPress> press_;
+  bool loading_ = true;  // a new window has no page yet
+  std::vector<std::string> waiting_scripts_;
 };
 
 }  // namespace quilo::native

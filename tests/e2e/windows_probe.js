@@ -29,7 +29,13 @@
 
   window.addEventListener("load", async () => {
     report({ loaded: location.search });
-    if (new URLSearchParams(location.search).has("preferences")) return;
+    if (new URLSearchParams(location.search).has("preferences")) {
+      // The page the preferences window shows, and each one it moves to.
+      const root = document.querySelector("[data-testid=preferences-root]");
+      report({ page: root?.dataset.page });
+      new MutationObserver(() => report({ page: root.dataset.page })).observe(root, { attributeFilter: ["data-page"] });
+      return;
+    }
     const steps = [
       ["permissions", {}],
       ["release_info", {}],

@@ -2,7 +2,7 @@
 // Root of the "main" window: the translation panel. It draws at once from
 // the fallbacks; the program's answers fill it in as they come.
 
-import { useEffect, useRef } from "preact/hooks";
+import { useLayoutEffect, useRef } from "preact/hooks";
 import { StatusLine } from "../../components/status-line";
 import { pickerLanguages } from "../../model/languages";
 import {
@@ -32,7 +32,9 @@ import styles from "./panel.module.css";
 
 export function PanelView() {
   const root = useRef<HTMLElement>(null);
-  useEffect(() => mountPanel(), []);
+  // In the first render's task, before the page counts as loaded: the
+  // program holds events until then, and they must find their listeners.
+  useLayoutEffect(() => mountPanel(), []);
   usePanelSize(root);
 
   const state = panel.value;

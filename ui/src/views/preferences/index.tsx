@@ -2,7 +2,7 @@
 // Root of the "preferences" window: the sidebar and the open page. Draws at
 // once from the fallbacks; the program's answers fill it in as they come.
 
-import { useEffect } from "preact/hooks";
+import { useLayoutEffect } from "preact/hooks";
 import { dragWindow } from "../../bridge";
 import { StatusLine } from "../../components/status-line";
 import { canGoBack, pageTitle, type PageId } from "../../model/preferences-pages";
@@ -39,7 +39,9 @@ function onHeaderPointerDown(event: PointerEvent): void {
 }
 
 export function PreferencesView() {
-  useEffect(() => mountPreferencesWindow(), []);
+  // In the first render's task, before the page counts as loaded: the
+  // program holds events until then, and they must find their listeners.
+  useLayoutEffect(() => mountPreferencesWindow(), []);
   const view = preferencesWindow.value;
   const { trail, release, notice, installing, permissions, account, status } = view;
   const page = currentPage(view);
