@@ -4,6 +4,7 @@
 // loopback that answers at once, beside the bare provider exchange.
 #include <condition_variable>
 #include <filesystem>
+#include <optional>
 
 #include "core/task_loop.h"
 #include "latency.h"
@@ -61,6 +62,8 @@ int main() {
   Account account(**store, official, events, dir.path());
   LastError last_error;
   SystemClock clock;
+  // The pool joins its tasks before the pipeline they run in is gone.
+  std::optional<Pipeline> pipeline;
   WorkerPool pool(4);
   Profile profile{.id = "personal", .name = "bench", .endpoint = provider.endpoint(),
                   .protocol = "openai-chat-completions", .model = "bench-model"};
@@ -68,13 +71,14 @@ int main() {
   auto exchange = [&](std::stop_token stop) {
     return request_translation(*http, profile, "test-key", "en", "zh-Hans", text, kProviderTimeout, stop);
   };
-  Pipeline pipeline({.store = **store, .account = account, .events = events, .last_error = last_error,
-                     .clock = clock, .async_pool = pool,
-                     .others = {.personal = [&](const std::string&, const TranslationRequest&,
-                                                std::stop_token stop) { return exchange(stop); },
-                                .apple = {}}});
+  pipeline.emplace(PipelineServices{
+      .store = **store, .account = account, .events = events, .last_error = last_error, .clock = clock,
+      .async_pool = pool,
+      .others = {.personal = [&](const std::string&, const TranslationRequest&,
+                                 std::stop_token stop) { return exchange(stop); },
+                 .apple = {}}});
   Dispatcher dispatcher(pool);
-  bind_translate_commands(dispatcher, pipeline);
+  bind_translate_commands(dispatcher, *pipeline);
   std::string body = dump_json(Json{{"id", "bench"}, {"text", text}, {"source", "en"}, {"target", "zh-Hans"},
                                     {"channel", {{"kind", "personal"}, {"profileId", "personal"}}}});
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <latch>
 #include <random>
 #include <thread>
 
@@ -118,9 +119,26 @@ class PipelineTest : public ::testing::Test {
   std::function<Result<std::string>(const TranslationRequest&)> personal_ = [](const TranslationRequest& r) {
     return Result<std::string>("personal:" + r.text);
   };
-  WorkerPool pool_{8};
   std::unique_ptr<AppleTranslation> companion_;  // when set, the apple channel runs it
   std::unique_ptr<Pipeline> pipeline_;
+  // Declared after everything its tasks use, so it joins them first.
+  static constexpr unsigned kPoolThreads = 8;
+  WorkerPool pool_{kPoolThreads};
+
+  // Returns once every thread of the pool has been free at one moment, so
+  // every task posted before has ended.
+  void wait_for_idle_pool() {
+    // Shared, so the last task may still be leaving them when this returns.
+    auto all_free = std::make_shared<std::latch>(kPoolThreads);
+    auto left = std::make_shared<std::latch>(kPoolThreads);
+    for (unsigned i = 0; i < kPoolThreads; ++i) {
+      pool_.post([all_free, left] {
+        all_free->arrive_and_wait();
+        left->count_down();
+      });
+    }
+    left->wait();
+  }
 
   void SetUp() override {
     ASSERT_TRUE(fake_.start());
@@ -390,8 +408,7 @@ TEST_F(PipelineTest, SigningInDuringARequestWithholdsItsResult) {
   ASSERT_TRUE(account_->verify_code(challenge["challengeId"].get<std::string>(), test::FakeGateway::kCode));
   apple_.release();
   EXPECT_EQ(overlay.get().error().code, "account_changed");
-  while (pipeline_->active().size() > 0) std::this_thread::yield();
-  pool_.post([] {});  // nothing more comes once the pool has moved on
+  wait_for_idle_pool();
   EXPECT_EQ(events_.translations("a").size(), 1u);  // "loading" only
   EXPECT_TRUE(library().empty());
 }
