@@ -7,55 +7,32 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 #include <signal.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <functional>
 #include <vector>
 
 #include "core/json.h"
 #include "probed_program.h"
 #include "running_program.h"
+#include "x11_windows.h"
 
 namespace quilo {
 namespace {
 
-struct DisplayClose {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 // The program's top-level windows as the X server has them.
 class XServer {
  public:
-  XServer() : display_(XOpenDisplay(nullptr)) {
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a window may vanish between requests
-    if (display_) XSelectInput(display_.get(), DefaultRootWindow(display_.get()), SubstructureNotifyMask);
-  }
-
   // Waits until `holds()` is true, looking again whenever a top-level window
   // is mapped, moved or resized; false when a minute passed first.
-  bool wait_until(const std::function<bool()>& holds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    Display* d = display_.get();
-    for (;;) {
-      if (holds()) return true;
-      while (XPending(d)) {
-        XEvent event;
-        XNextEvent(d, &event);
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      pollfd watch{.fd = ConnectionNumber(d), .events = POLLIN};
-      ::poll(&watch, 1, int(left.count()));
-    }
-  }
+  bool wait_until(const std::function<bool()>& holds) { return windows_.wait_until(holds); }
 
   // The mapped top-level window titled `title`, or 0.
   Window mapped(const std::string& title) {
-    Display* d = display_.get();
+    Display* d = windows_.display();
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
@@ -70,7 +47,7 @@ class XServer {
 
   // Where the window's top-left corner is on the screen.
   std::pair<int, int> origin(Window window) {
-    Display* d = display_.get();
+    Display* d = windows_.display();
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
@@ -80,7 +57,7 @@ class XServer {
   // The pointer, played through XTest: moves to `x`, `y`, pressing or
   // releasing the first button there when told.
   void pointer(int x, int y, std::optional<bool> press = std::nullopt) {
-    Display* d = display_.get();
+    Display* d = windows_.display();
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     if (press) XTestFakeButtonEvent(d, 1, *press, CurrentTime);
     XSync(d, False);
@@ -88,7 +65,7 @@ class XServer {
 
   int height(Window window) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_.get(), window, &attributes);
+    XGetWindowAttributes(windows_.display(), window, &attributes);
     return attributes.height;
   }
 
@@ -99,7 +76,7 @@ class XServer {
     int format;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    Display* d = display_.get();
+    Display* d = windows_.display();
     if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format, &n,
                            &after, &data) != Success || !data) {
       return names;
@@ -115,7 +92,7 @@ class XServer {
 
   // Asks the window to close, as a window manager's close button does.
   void close(Window window) {
-    Display* d = display_.get();
+    Display* d = windows_.display();
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -133,7 +110,7 @@ class XServer {
     int format;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    Display* d = display_.get();
+    Display* d = windows_.display();
     if (XGetWindowProperty(d, window, XInternAtom(d, property, False), 0, 1024, False,
                            XInternAtom(d, "UTF8_STRING", False), &type, &format, &n, &after, &data) != Success ||
         !data) {
@@ -144,7 +121,7 @@ class XServer {
     return value;
   }
 
-  std::unique_ptr<Display, DisplayClose> display_;
+  test::X11Windows windows_;
 };
 
 class WindowsEndToEnd : public ::testing::Test {

@@ -34,6 +34,18 @@ class X11Windows {
     if (display_) XSelectInput(display_.get(), DefaultRootWindow(display_.get()), SubstructureNotifyMask);
   }
   bool connected() const { return display_ != nullptr; }
+  Display* display() const { return display_.get(); }
+
+  // Waits until `holds()` is true, looking again after each change of a
+  // top-level window (mapped, moved, resized, gone); false when `patience`
+  // passed first.
+  bool wait_until(const std::function<bool()>& holds, std::chrono::seconds patience = std::chrono::seconds(60)) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!holds()) {
+      if (!wait_for_event(deadline)) return false;
+    }
+    return true;
+  }
 
   // The first mapped top-level window of `pid` titled `title`, waiting for
   // it to appear; nullopt when `patience` passed first.
@@ -49,11 +61,7 @@ class X11Windows {
 
   // Waits until `pid` shows no window titled `title`; false when `patience` passed first.
   bool wait_until_gone(pid_t pid, const std::string& title, std::chrono::seconds patience = std::chrono::seconds(60)) {
-    auto deadline = std::chrono::steady_clock::now() + patience;
-    while (find(pid, title)) {
-      if (!wait_for_event(deadline)) return false;
-    }
-    return true;
+    return wait_until([&] { return !find(pid, title); }, patience);
   }
 
   // The brightness (0 to 255, the mean of red, green and blue) of the screen
