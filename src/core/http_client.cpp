@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace quilo {
 
@@ -36,12 +38,12 @@ using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
 // One easy handle driven by its own multi handle: the multi interface is
 // what lets another thread wake the transfer (curl_multi_wakeup) to cancel it.
+// The multi handle keeps the connections of finished exchanges, so a
+// transfer used again reuses them.
 class Transfer {
  public:
   Transfer() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
-  ~Transfer() {
-    if (added_) curl_multi_remove_handle(multi_.get(), easy_.get());
-  }
+  ~Transfer() { finish(); }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
 
@@ -49,6 +51,12 @@ class Transfer {
   CURL* easy() const { return easy_.get(); }
   CURLM* multi() const { return multi_.get(); }
   bool start() { return added_ = curl_multi_add_handle(multi_.get(), easy_.get()) == CURLM_OK; }
+  // Ends the exchange and forgets its options; the connection stays with the multi handle.
+  void finish() {
+    if (added_) curl_multi_remove_handle(multi_.get(), easy_.get());
+    added_ = false;
+    if (easy_) curl_easy_reset(easy_.get());
+  }
 
  private:
   EasyHandle easy_;
@@ -173,36 +181,16 @@ Result<std::shared_ptr<X509_STORE>> read_authorities(std::span<const std::filesy
   return store;
 }
 
-}  // namespace
-
-std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
-  auto found = std::ranges::find(headers, name, &HttpHeader::name);
-  if (found == headers.end()) return std::nullopt;
-  return found->value;
-}
-
-CurlHttpClient::CurlHttpClient() {
-  init_curl_once();
-  authorities_ = read_authorities({}).value_or(nullptr);
-}
-
-Result<CurlHttpClient> CurlHttpClient::with_extra_ca(std::span<const std::filesystem::path> pem_files) {
-  CurlHttpClient client;
-  client.authorities_ = TRY(read_authorities(pem_files));
-  return client;
-}
-
-Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_token stop) const {
-  if (stop.stop_requested()) return fail("cancelled");
-  Transfer transfer;
-  if (!transfer.valid()) return fail("network_error", "curl handles unavailable");
+// One exchange on `transfer`, which must be fresh or finished.
+Result<HttpResponse> perform(Transfer& transfer, const HttpRequest& request, X509_STORE* authorities,
+                             std::stop_token stop) {
   HttpResponse response;
   HeaderList headers = header_list(request.headers);
   char error_text[CURL_ERROR_SIZE] = "";
-  configure(transfer.easy(), request, authorities_.get(), headers.get(), response, error_text);
+  configure(transfer.easy(), request, authorities, headers.get(), response, error_text);
   if (!transfer.start()) return fail("network_error", "curl refused the transfer");
 
-  // Declared after the transfer so it is gone before the handles it wakes.
+  // Gone when this returns, before the transfer is used again or destroyed.
   std::stop_callback wake_on_stop(stop, [&] { curl_multi_wakeup(transfer.multi()); });
   for (;;) {
     if (stop.stop_requested()) return fail("cancelled");
@@ -221,6 +209,61 @@ Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_
   long status = 0;
   curl_easy_getinfo(transfer.easy(), CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
+  return response;
+}
+
+}  // namespace
+
+// Transfers whose last exchange completed, with their open connections.
+struct CurlHttpClient::IdleTransfers {
+  // A few are enough: requests run at most one per service at a time.
+  static constexpr std::size_t kKept = 4;
+
+  std::unique_ptr<Transfer> take() {
+    {
+      std::scoped_lock lock(mutex);
+      if (!idle.empty()) {
+        auto transfer = std::move(idle.back());
+        idle.pop_back();
+        return transfer;
+      }
+    }
+    return std::make_unique<Transfer>();
+  }
+  void give_back(std::unique_ptr<Transfer> transfer) {
+    transfer->finish();
+    std::scoped_lock lock(mutex);
+    if (idle.size() < kKept) idle.push_back(std::move(transfer));
+  }
+
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Transfer>> idle;
+};
+
+std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
+  auto found = std::ranges::find(headers, name, &HttpHeader::name);
+  if (found == headers.end()) return std::nullopt;
+  return found->value;
+}
+
+CurlHttpClient::CurlHttpClient() : idle_(std::make_shared<IdleTransfers>()) {
+  init_curl_once();
+  authorities_ = read_authorities({}).value_or(nullptr);
+}
+
+Result<CurlHttpClient> CurlHttpClient::with_extra_ca(std::span<const std::filesystem::path> pem_files) {
+  CurlHttpClient client;
+  client.authorities_ = TRY(read_authorities(pem_files));
+  return client;
+}
+
+Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_token stop) const {
+  if (stop.stop_requested()) return fail("cancelled");
+  std::unique_ptr<Transfer> transfer = idle_->take();
+  if (!transfer->valid()) return fail("network_error", "curl handles unavailable");
+  auto response = perform(*transfer, request, authorities_.get(), stop);
+  // A transfer that failed or was stopped may hold a broken connection.
+  if (response) idle_->give_back(std::move(transfer));
   return response;
 }
 

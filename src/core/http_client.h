@@ -54,6 +54,8 @@ class HttpClient {
 };
 
 // libcurl with OpenSSL. One client may serve any number of threads at once.
+// A finished exchange leaves its connection open for the client's next
+// request to the same host, which then skips the TCP and TLS handshakes.
 class CurlHttpClient final : public HttpClient {
  public:
   // Trusts the system's certificate authorities.
@@ -68,6 +70,8 @@ class CurlHttpClient final : public HttpClient {
   // The trusted authorities, read once and shared by every connection (an
   // OpenSSL X509_STORE); null: curl reads its own default for each one.
   std::shared_ptr<x509_store_st> authorities_;
+  struct IdleTransfers;
+  std::shared_ptr<IdleTransfers> idle_;
 };
 
 }  // namespace quilo

@@ -46,6 +46,10 @@ class HttpClientTest : public ::testing::Test {
       slow_release_.wait();
       res.set_content("late", "text/plain");
     });
+    // The client's end of the connection, as the server sees it.
+    server_.route("GET", "/port", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::to_string(req.remote_port), "text/plain");
+    });
     ASSERT_TRUE(server_.start());
     std::filesystem::path ca[] = {server_.ca_file()};
     client_ = CurlHttpClient::with_extra_ca(ca).value();
@@ -119,6 +123,21 @@ TEST_F(HttpClientTest, SlowReplyPastTheTimeoutIsATimeout) {
   slow_release_.count_down();
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error().code, "timeout");
+}
+
+TEST_F(HttpClientTest, TheNextRequestReusesTheConnectionUnlessTheLastOneFailed) {
+  auto client_port = [&] {
+    auto response = client_.send({.url = server_.url("/port")});
+    return response ? response->body : "failed: " + response.error().message;
+  };
+  std::string first = client_port();
+  EXPECT_EQ(client_port(), first);
+  // A timed-out exchange leaves its connection mid-reply: it is never used again.
+  EXPECT_FALSE(client_.send({.url = server_.url("/slow"), .timeout = 200ms}));
+  slow_release_.count_down();
+  std::string after_failure = client_port();
+  EXPECT_EQ(after_failure.find("failed"), std::string::npos) << after_failure;
+  EXPECT_NE(after_failure, first);
 }
 
 TEST_F(HttpClientTest, StopDuringASlowReplyCancels) {
