@@ -216,7 +216,7 @@ Result<HttpResponse> perform(Transfer& transfer, const HttpRequest& request, X50
 
 // Transfers whose last exchange completed, with their open connections.
 struct CurlHttpClient::IdleTransfers {
-  // A few are enough: requests run at most one per service at a time.
+  // A few are enough: the program talks to a handful of hosts, a request or two at a time.
   static constexpr std::size_t kKept = 4;
 
   std::unique_ptr<Transfer> take() {
