@@ -40,7 +40,7 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
   view_ = WEBKIT_WEB_VIEW(view);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(keep_page_inside), nullptr);
   auto on_load = +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    guard_native_callback("page_load", [&] { static_cast<WebWindow*>(self)->on_load_changed(event); });
+    if (event == WEBKIT_LOAD_STARTED) static_cast<WebWindow*>(self)->listening_ = false;
   };
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load), this);
 
@@ -64,10 +64,13 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_release), this);
   webkit_user_content_manager_register_script_message_handler(content_.get(), "quiloWindow");
-  auto on_drag = +[](WebKitUserContentManager*, gpointer, gpointer self) {
-    guard_native_callback("window_drag", [&] { static_cast<WebWindow*>(self)->begin_move_drag(); });
+  auto on_message = +[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    guard_native_callback("window_message", [&] {
+      GCharPtr message(jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
+      static_cast<WebWindow*>(self)->on_page_message(message ? message.get() : "");
+    });
   };
-  g_signal_connect(content_.get(), "script-message-received::quiloWindow", G_CALLBACK(on_drag), this);
+  g_signal_connect(content_.get(), "script-message-received::quiloWindow", G_CALLBACK(on_message), this);
 
   window_ = retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window(), config.title.c_str());
@@ -85,6 +88,11 @@ WebWindow::~WebWindow() {
   gtk_widget_destroy(window_.get());
 }
 
+void WebWindow::on_page_message(std::string_view message) {
+  if (message == "drag") begin_move_drag();
+  if (message == "listening") on_listening();
+}
+
 void WebWindow::begin_move_drag() {
   if (!press_) return;
   gtk_window_begin_move_drag(window(), GDK_BUTTON_PRIMARY, press_->root_x, press_->root_y, press_->time);
@@ -97,7 +105,7 @@ void WebWindow::load(std::string_view page) {
 }
 
 void WebWindow::run_script(std::string script) {
-  if (loading_) {
+  if (!listening_) {
     waiting_scripts_.push_back(std::move(script));
   } else {
     evaluate(script);
@@ -109,12 +117,8 @@ void WebWindow::evaluate(const std::string& script) const {
                                       nullptr, nullptr, nullptr);
 }
 
-// A page's own scripts have run when its load finishes (a failed load
-// finishes too), so the waiting scripts find what they call.
-void WebWindow::on_load_changed(WebKitLoadEvent event) {
-  if (event == WEBKIT_LOAD_STARTED) loading_ = true;
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  loading_ = false;
+void WebWindow::on_listening() {
+  listening_ = true;
   for (const std::string& script : std::exchange(waiting_scripts_, {})) evaluate(script);
 }
 

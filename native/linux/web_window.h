@@ -34,9 +34,11 @@ class WebWindow {
   // Loads `page` ("index.html?preferences=general") under quilo://app/.
   void load(std::string_view page);
 
-  // Runs `script` in the page, without waiting for it. While a page is
-  // loading, scripts wait until it has loaded: run earlier, they would reach
-  // the document being replaced, and an event sent then would be lost.
+  // Runs `script` in the page, without waiting for it. From the start of a
+  // load until the new page says it listens ("listening"), scripts wait:
+  // run earlier, they would reach the document being replaced, or a page
+  // whose listeners are not there yet, and an event sent then would be lost.
+  // (The load counts as finished before the page's own scripts have run.)
   void run_script(std::string script);
 
  private:
@@ -47,20 +49,23 @@ class WebWindow {
     guint32 time = 0;
   };
 
-  // The page asked to move the window (the "quiloWindow" message): GTK moves
-  // it from the held press, the way a title bar would. Without one (released
-  // already, or a double click) nothing happens.
+  // A "quiloWindow" message from the page: "drag" or "listening".
+  void on_page_message(std::string_view message);
+
+  // The page asked to move the window: GTK moves it from the held press, the
+  // way a title bar would. Without one (released already, or a double click)
+  // nothing happens.
   void begin_move_drag();
 
   void evaluate(const std::string& script) const;
-  void on_load_changed(WebKitLoadEvent event);
+  void on_listening();
 
   std::string label_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GtkWidget> window_;  // our reference keeps it valid until we destroy it
   WebKitWebView* view_;           // owned by window_
   std::optional<HeldPress> press_;
-  bool loading_ = true;  // a new window has no page yet
+  bool listening_ = false;  // a new window has no page yet
   std::vector<std::string> waiting_scripts_;
 };
 

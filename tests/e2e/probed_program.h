@@ -39,6 +39,15 @@ class ProbedProgram {
     return await([&](const Json& r) { return r.is_object() && r.contains(key) && r[key] == value; }, window);
   }
 
+  // Every report `window` made so far, one per line: what a failed await explains itself with.
+  std::string transcript(const std::string& window) const {
+    std::string lines;
+    for (const Seen& seen : seen_) {
+      if (seen.window == window) lines += seen.report.dump() + "\n";
+    }
+    return lines;
+  }
+
   pid_t pid() const { return program_.pid(); }
   std::optional<int> wait_exit() { return program_.wait_exit(); }
   const std::string& error_output() const { return program_.error_output(); }

@@ -199,7 +199,7 @@ TEST_F(WindowsEndToEnd, PreferencesOpenOnTheirTabThenSwitchTabs) {
   // The second call came while the new window was still loading: its page
   // hears the switch once loaded, and follows it.
   EXPECT_EQ(run_->await("event", "preference-tab", "preferences")["payload"], "general");
-  EXPECT_TRUE(run_->await("page", "general", "preferences").is_object());
+  EXPECT_TRUE(run_->await("page", "general", "preferences").is_object()) << run_->transcript("preferences");
   EXPECT_TRUE(x_.wait_until([] { return x_.mapped("Quilo 设置") != 0; }));
 }
 

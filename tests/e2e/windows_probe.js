@@ -24,7 +24,7 @@
   const move = mover.postMessage.bind(mover);
   mover.postMessage = (message) => {
     move(message);
-    report({ posted: "window_drag" });
+    if (message === "drag") report({ posted: "window_drag" });
   };
 
   window.addEventListener("load", async () => {

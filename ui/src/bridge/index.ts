@@ -56,3 +56,6 @@ export function currentWindow(): WindowKind {
 
 /** Moves this window with the held pointer; only the application's windows move, elsewhere it does nothing. */
 export { beginWindowDrag as dragWindow } from "./webkit";
+
+/** Call once the page's listeners are in place: events held for this window arrive then. */
+export { announceListening } from "./webkit";

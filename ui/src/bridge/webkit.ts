@@ -31,6 +31,15 @@ export function beginWindowDrag(): void {
   window.webkit?.messageHandlers?.quiloWindow?.postMessage("drag");
 }
 
+/**
+ * Tells the application that this page listens for events now. Until then
+ * it holds the events it sends to this window: delivered earlier, no
+ * listener would hear them.
+ */
+export function announceListening(): void {
+  window.webkit?.messageHandlers?.quiloWindow?.postMessage("listening");
+}
+
 const INVOKE_ADDRESS = "quilo://app/invoke/";
 
 export function webkitTransport(handler: MessageHandler): Transport {
