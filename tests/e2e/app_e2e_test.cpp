@@ -141,8 +141,9 @@ TEST_F(ProbedApp, ShowsTheMainWindowOutOfTheTaskbarAndPager) {
   ASSERT_TRUE(x11.connected());
   auto window = x11.wait_for(run_->pid(), "Quilo");
   ASSERT_TRUE(window);
+  // Only the width is fixed: from its first layout on, the page makes the
+  // panel as tall as its content (windows_e2e follows that).
   EXPECT_EQ(window->width, 440);
-  EXPECT_EQ(window->height, 460);
   EXPECT_THAT(window->states, ::testing::IsSupersetOf({"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}));
 }
 
