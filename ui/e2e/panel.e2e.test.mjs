@@ -216,10 +216,12 @@ test("typing and Enter translates on two services side by side", async (t) => {
   if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   if (!(await requireCommands(t, session.devserver, ["translate", "detect_language", "apple_available"]))) return;
   if (!(await useServices(["official", "apple"]))) return t.skip("the development host offers no second service yet");
+  // The submission answers late, so the official card is seen "loading" even
+  // under load (otherwise only the half second before the first poll shows it).
+  await session.gateway.script({ method: "POST", path: "/translations", delayMs: 3000 });
   const { page, problems, calls } = await openPanel();
   await input(page).fill("Good morning, how are you today?");
   await input(page).press("Enter");
-  // The official job is polled after half a second, so its card shows "loading" first.
   await cardIn(page, "official", "loading").waitFor();
   const loadingBox = await card(page, "official").boundingBox();
   await cardIn(page, "official", "completed").waitFor();
