@@ -32,8 +32,8 @@ import styles from "./panel.module.css";
 
 export function PanelView() {
   const root = useRef<HTMLElement>(null);
-  // In the first render's task, before the page counts as loaded: the
-  // program holds events until then, and they must find their listeners.
+  // During the first render, before the page tells the program it listens:
+  // the events the program held until then must find their listeners.
   useLayoutEffect(() => mountPanel(), []);
   usePanelSize(root);
 

@@ -39,8 +39,8 @@ function onHeaderPointerDown(event: PointerEvent): void {
 }
 
 export function PreferencesView() {
-  // In the first render's task, before the page counts as loaded: the
-  // program holds events until then, and they must find their listeners.
+  // During the first render, before the page tells the program it listens:
+  // the events the program held until then must find their listeners.
   useLayoutEffect(() => mountPreferencesWindow(), []);
   const view = preferencesWindow.value;
   const { trail, release, notice, installing, permissions, account, status } = view;
