@@ -18,7 +18,7 @@ bool show_progress_window(std::function<void()> on_cancel) {
   if (!gtk_init_check(nullptr, nullptr)) return false;
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "Quilo · Apple 系统翻译");
+  gtk_window_set_title(GTK_WINDOW(window), "Quilo · 本机翻译");
   gtk_window_set_deletable(GTK_WINDOW(window), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
   // A dialog gets no minimise button from the window manager.
@@ -34,7 +34,7 @@ bool show_progress_window(std::function<void()> on_cancel) {
   GtkWidget* spinner = gtk_spinner_new();
   gtk_spinner_start(GTK_SPINNER(spinner));
   gtk_box_pack_start(GTK_BOX(progress), spinner, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(progress), gtk_label_new("正在使用 Apple 系统翻译…"), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(progress), gtk_label_new("正在使用本机翻译…"), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(content), progress, FALSE, FALSE, 0);
   GtkWidget* cancel = gtk_button_new_with_label("取消");
   gtk_widget_set_halign(cancel, GTK_ALIGN_CENTER);

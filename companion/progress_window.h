@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window of a translation that takes a while: a busy indicator labelled
-// "正在使用 Apple 系统翻译…" and the button "取消", centred, kept in front, with
+// "正在使用本机翻译…" and the button "取消", centred, kept in front, with
 // no close, minimise or resize control (cancelling is the way out).
 #pragma once
 

@@ -142,7 +142,7 @@ TEST(CompanionWindow, CancelButtonEndsALongTranslation) {
     EXPECT_TRUE(output && output->exit_status == 0) << (output ? output->err : output.error().code);
     return output ? output->out : std::string();
   };
-  std::string window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Quilo · Apple 系统翻译$"});
+  std::string window = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Quilo · 本机翻译$"});
   window = window.substr(0, window.find('\n'));
   ASSERT_FALSE(window.empty());
   std::string geometry = xdotool({"getwindowgeometry", "--shell", window});
