@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "storage/preference_commands.h"
 
+#include <optional>
 #include <set>
 
 #include "storage/library.h"
@@ -9,14 +10,22 @@ namespace quilo {
 
 namespace {
 
-Result<Preferences> get_preferences(Store& store) {
+// The stored record, the defaults when none is stored, or nullopt when the
+// stored text no longer decodes; a database failure is "storage_error".
+Result<std::optional<Preferences>> read_stored_preferences(Store& store) {
   auto stored = TRY(store.read("preferences"));
   if (!stored) return Preferences{};
-  // A damaged record is reported, never silently replaced by the defaults.
   auto parsed = parse_json(*stored);
-  if (!parsed) return fail("storage_error", "preferences do not parse");
+  if (!parsed) return std::nullopt;
   auto record = decode_preferences(*parsed);
-  if (!record) return fail("storage_error", "preferences do not decode");
+  if (!record) return std::nullopt;
+  return *record;
+}
+
+Result<Preferences> get_preferences(Store& store) {
+  auto record = TRY(read_stored_preferences(store));
+  // A damaged record is reported, never silently replaced by the defaults.
+  if (!record) return fail("storage_error", "stored preferences do not decode");
   return *record;
 }
 
@@ -24,14 +33,17 @@ Result<void> save_preferences(PreferenceServices& s, const Json& argument) {
   auto record = decode_preferences(argument);
   if (!record) return fail(record.error());
   if (record->first_language == record->second_language) return fail("distinct_languages");
-  Preferences current = TRY(get_preferences(s.store));
-  bool rebound = record->shortcut != current.shortcut;
+  // A whole valid record may replace a damaged one, or the user could never
+  // leave that state; the binding in force is then unknown, so the new
+  // record's shortcut is bound as if it had changed.
+  std::optional<Preferences> current = TRY(read_stored_preferences(s.store));
+  bool rebound = !current || record->shortcut != current->shortcut;
   if (rebound) TRY(s.selection_shortcut.bind(record->shortcut));
   auto written = s.store.write("preferences", encode_preferences(*record));
-  if (!written && rebound) {
+  if (!written && rebound && current) {
     // Keep the binding in step with the record that is still stored; if even
     // that fails there is nothing better to restore.
-    s.selection_shortcut.bind(current.shortcut);
+    s.selection_shortcut.bind(current->shortcut);
   }
   return written;
 }

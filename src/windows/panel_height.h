@@ -14,7 +14,8 @@ struct Frame {
 
 // The panel's new frame for a content height of `requested`, inside
 // `visible` (the usable area of the panel's monitor), or nullopt when the
-// change is under half a point. The height is capped by the visible height;
+// change is under half a point or `requested` is not finite. The height is
+// at least one point and capped by the visible height;
 // the top edge stays put unless the panel would then reach below the
 // visible area, and it never rises above it. x and width are kept.
 std::optional<Frame> fit_panel_height(const Frame& panel, const Frame& visible, double requested);

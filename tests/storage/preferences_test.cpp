@@ -135,11 +135,33 @@ TEST_F(PreferencesTest, SaveRejectsBadRecordsAndChangesNothing) {
   EXPECT_EQ(stored("preferences"), std::nullopt);
 }
 
-TEST_F(PreferencesTest, DamagedStoredRecordIsAStorageError) {
-  ASSERT_TRUE(store_->write("preferences", R"({"shortcut": 1})"));
-  EXPECT_EQ(call("get_preferences").error().code, "storage_error");
-  ASSERT_TRUE(store_->write("preferences", "not json"));
-  EXPECT_EQ(call("get_preferences").error().code, "storage_error");
+TEST_F(PreferencesTest, DamagedRecordInTheFileIsReportedThenReplacedByAWholeRecord) {
+  // The damage comes from outside the program: another connection on the file.
+  auto damage = [&](const char* value) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_.path() / "settings.sqlite").c_str(), &raw), SQLITE_OK);
+    SqliteHandle other(raw);
+    auto upsert = Statement::prepare(raw, "INSERT OR REPLACE INTO settings(name,value) VALUES ('preferences',?1)");
+    ASSERT_TRUE(upsert);
+    ASSERT_TRUE(upsert->bind(1, value));
+    ASSERT_TRUE(upsert->step());
+  };
+  Json record = Json::parse(defaults_text);
+  record["shortcut"] = "Ctrl+KeyY";
+  for (const char* damaged : {R"({"shortcut": 1})", "not json", R"({"shortcut":"Ctrl+KeyY"})"}) {
+    damage(damaged);
+    EXPECT_EQ(call("get_preferences").error().code, "storage_error") << damaged;
+    shortcut_.bound.clear();
+    ASSERT_TRUE(call("save_preferences", record.dump())) << damaged;
+    // Even a damaged record naming the same shortcut does not say what is bound.
+    EXPECT_EQ(shortcut_.bound, std::vector<std::string>{"Ctrl+KeyY"}) << damaged;
+    EXPECT_EQ(call("get_preferences").value(), record) << damaged;
+  }
+  // Over a damaged record, a refused shortcut still stores nothing.
+  damage("not json");
+  shortcut_.refused = "Ctrl+KeyY";
+  EXPECT_EQ(call("save_preferences", record.dump()).error().code, "shortcut_conflict");
+  EXPECT_EQ(stored("preferences"), "not json");
 }
 
 TEST_F(PreferencesTest, NewShortcutIsBoundBeforeStoringAndARefusalStoresNothing) {

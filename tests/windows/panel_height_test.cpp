@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "windows/preference_tab.h"
 
 namespace quilo {
@@ -20,6 +22,8 @@ TEST(PanelHeight, FitsTheContentInsideTheVisibleArea) {
            Case{"rises only as far as it must", {100, 700, 440, 100}, 400, {100, 500, 440, 400}},
            Case{"never above the visible area", {100, 0, 440, 100}, 300, {100, 25, 440, 300}},
            Case{"a change of half a point counts", {100, 200, 440, 300}, 300.5, {100, 200, 440, 300.5}},
+           Case{"the largest number is the visible height", {100, 200, 440, 300}, 1e308, {100, 25, 440, 875}},
+           Case{"the most negative number is one point", {100, 200, 440, 300}, -1e308, {100, 200, 440, 1}},
        }) {
     auto fitted = fit_panel_height(c.panel, visible, c.requested);
     ASSERT_TRUE(fitted) << c.what;
@@ -27,9 +31,12 @@ TEST(PanelHeight, FitsTheContentInsideTheVisibleArea) {
   }
 }
 
-TEST(PanelHeight, IgnoresChangesUnderHalfAPoint) {
+TEST(PanelHeight, IgnoresChangesUnderHalfAPointAndHeightsThatAreNoNumbers) {
   for (double requested : {300.3, 299.7, 300.0}) {
     EXPECT_FALSE(fit_panel_height({100, 200, 440, 300}, visible, requested)) << requested;
+  }
+  for (double not_a_height : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    EXPECT_FALSE(fit_panel_height({100, 200, 440, 300}, visible, not_a_height)) << not_a_height;
   }
   // Already as tall as the screen allows: asking for more changes nothing.
   EXPECT_FALSE(fit_panel_height({100, 25, 440, 875}, visible, 10000));
