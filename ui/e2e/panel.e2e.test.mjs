@@ -76,7 +76,7 @@ test("draws at once from the fallbacks, then reads preferences and options", asy
   assert.equal(await page.getByTestId("panel-root").getAttribute("data-loaded"), "false");
   assert.equal(await input(page).getAttribute("placeholder"), "输入或粘贴原文，按 Enter 翻译…");
   assert.match(await trigger(page, "target").innerText(), /简体中文/);
-  assert.match(await page.getByTestId("shortcut-hint").innerText(), /⌥⇧T/);
+  assert.match(await page.getByTestId("shortcut-hint").innerText(), /Alt\+Shift\+T/);
 
   holding = false;
   for (const route of held) await route.continue();
@@ -346,7 +346,7 @@ test("paste puts the clipboard's text in without translating; copy reports its o
   assert.equal(translateCalls(calls).length, 0);
 
   await page.getByRole("button", { name: "复制原文" }).click();
-  const copied = (await session.devserver.serves("copy_text")) ? "已复制" : "请选中文字后按 ⌘C 复制";
+  const copied = (await session.devserver.serves("copy_text")) ? "已复制" : "请选中文字后按 Ctrl+C 复制";
   await eventually(() => statusLine(page).innerText(), copied);
 
   await page.evaluate(() => navigator.clipboard.writeText(""));

@@ -40,6 +40,9 @@ test("the address picks the first page; the sidebar, the program's tab event and
   await heading(page, "关于").waitFor();
   await session.devserver.emit("preference-tab", "permissions", "preferences");
   await heading(page, "系统权限").waitFor();
+  // Screen capture has nothing to switch on: its guide says what the desktop does, and opens no settings.
+  assert.match(await page.getByTestId("permission-screen").innerText(), /截图时按桌面的提示允许共享屏幕/);
+  assert.equal(await page.getByRole("button", { name: "前往设置（屏幕录制）" }).count(), 0);
 
   await backButton(page).click();
   await heading(page, "关于").waitFor();
@@ -63,39 +66,42 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
   const field = page.getByRole("textbox", { name: "剪贴板快捷键" });
   const recording = (active) => calls.filter((call) => call.command === "set_shortcut_recording" && call.args.active === active);
   const clipboardSaves = () => calls.filter((call) => call.command === "set_clipboard_shortcut");
-  await page.waitForFunction(() => document.querySelector("#shortcut-selection")?.value === "⌥⇧T");
+  await page.waitForFunction(() => document.querySelector("#shortcut-selection")?.value === "Alt+Shift+T");
 
   await field.focus();
   await eventually(() => recording(true).length, 1, "recording starts");
   // The selection shortcut's combination.
   await page.keyboard.press("Alt+Shift+KeyT");
   await eventually(() => statusLine(page).textContent(), CONFLICT, "the conflict shows");
-  assert.equal(await field.inputValue(), "⌥⇧T");
+  assert.equal(await field.inputValue(), "Alt+Shift+T");
   assert.equal(await field.getAttribute("aria-invalid"), "true");
 
-  // Command+Q is the system's, whatever the other shortcuts are.
+  // Quitting and pasting keep their keys, whatever the other shortcuts are.
   await page.keyboard.press("Meta+KeyQ");
-  assert.equal(await field.inputValue(), "⌘Q");
+  assert.equal(await field.inputValue(), "Super+Q");
+  assert.equal(await statusLine(page).textContent(), CONFLICT);
+  await page.keyboard.press("Control+KeyV");
+  assert.equal(await field.inputValue(), "Ctrl+V");
   assert.equal(await statusLine(page).textContent(), CONFLICT);
 
   await page.keyboard.down("Alt");
   await page.keyboard.down("Shift");
-  assert.equal(await field.inputValue(), "⌥⇧");
+  assert.equal(await field.inputValue(), "Alt+Shift+");
   assert.equal(await statusLine(page).textContent(), "");
   await page.keyboard.up("Shift");
-  assert.equal(await field.inputValue(), "⌥");
+  assert.equal(await field.inputValue(), "Alt+");
   await page.keyboard.up("Alt");
 
   // The program's own recorder hears keys the page never gets.
   await session.devserver.emit("shortcut-recorder-key", { binding: "Control+Option+", release: false }, "preferences");
-  await eventually(() => field.inputValue(), "⌃⌥", "the program's stroke shows");
+  await eventually(() => field.inputValue(), "Ctrl+Alt+", "the program's stroke shows");
 
   // Leaving the field with a refused stroke saves nothing; any save would
   // have been sent before the next recording starts.
   await page.keyboard.press("Meta+KeyQ");
   await page.keyboard.press("Tab");
   await eventually(() => recording(false).length, 1, "recording stops");
-  assert.equal(await field.inputValue(), "⌥⇧V");
+  assert.equal(await field.inputValue(), "Alt+Shift+V");
   await field.click();
   await eventually(() => recording(true).length, 2, "recording starts again");
   assert.deepEqual(clipboardSaves(), []);
@@ -108,7 +114,7 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
     "the new shortcut is stored",
   );
   await eventually(() => clipboardSaves().map((call) => call.args), [{ value: "Control+Option+K" }], "one save was sent");
-  await eventually(() => field.inputValue(), "⌃⌥K", "the field shows it");
+  await eventually(() => field.inputValue(), "Ctrl+Alt+K", "the field shows it");
 
   // Reset drops the stroke being recorded and goes back to the default.
   await field.click();
@@ -119,7 +125,7 @@ test("the clipboard shortcut's recorder refuses taken and reserved combinations,
     ["Control+Option+K", "Alt+Shift+V"],
     "the default is saved, the dropped stroke is not",
   );
-  await eventually(() => field.inputValue(), "⌥⇧V", "the field shows the default");
+  await eventually(() => field.inputValue(), "Alt+Shift+V", "the field shows the default");
   assert.deepEqual(problems, []);
 });
 
@@ -135,7 +141,7 @@ test("resetting a shortcut whose default another one holds saves nothing", async
   });
   await session.devserver.invoke("set_capture_shortcut", { value: "Control+Option+S" });
   const { page, calls } = await openWindow("general");
-  await page.waitForFunction(() => document.querySelector("#shortcut-capture")?.value === "⌃⌥S");
+  await page.waitForFunction(() => document.querySelector("#shortcut-capture")?.value === "Ctrl+Alt+S");
   await page.getByRole("button", { name: "重置截图快捷键" }).click();
   await eventually(() => statusLine(page).textContent(), "默认组合已被另一个快捷键使用。", "the refusal shows");
   assert.equal(calls.filter((call) => call.command === "set_capture_shortcut").length, 0);

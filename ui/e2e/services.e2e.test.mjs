@@ -71,7 +71,7 @@ test("lists the services, one open at a time; the official entry leads to the ac
   assert.deepEqual(await entryIds(page), ["official", "apple", "personal"]);
   assert.match(await textOf(rowOf(page, "official")), /OpenAI · 官方通道\s*内置/);
   assert.equal(await switchOf(page, "OpenAI · 官方通道").getAttribute("aria-checked"), "true");
-  assert.equal(await switchOf(page, "Apple 系统翻译").getAttribute("aria-checked"), "false");
+  assert.equal(await switchOf(page, "本机翻译").getAttribute("aria-checked"), "false");
   assert.equal(await page.getByTestId("apple-note").count(), 0);
   await screenshotsInBothSchemes(page, "services-list", PREFERENCES_VIEWPORT);
 
@@ -90,14 +90,15 @@ test("lists the services, one open at a time; the official entry leads to the ac
   assert.deepEqual(problems, []);
 });
 
-test("without system translation a note stands in the Apple entry's place", async (t) => {
+test("without on-device translation a note saying which packages it needs stands in its entry's place", async (t) => {
   if (!(await start(t))) return;
   const opened = await openServicesPage();
   const { page, problems } = opened;
   assert.deepEqual(await entryIds(page), ["official", "personal"]);
   assert.equal(
     await textOf(page.getByTestId("apple-note")),
-    "Apple 系统翻译需要 macOS 15 或更高版本及系统翻译组件。可继续使用官方或个人服务。",
+    "本机翻译需要 Apertium 和它的语言包：apertium-eng-spa（英语—西班牙语）、apertium-fr-es（法语—西班牙语）、" +
+      "apertium-spa-ita（西班牙语—意大利语）、apertium-es-pt（西班牙语—葡萄牙语）。可继续使用官方或个人服务。",
   );
   assert.deepEqual(problems, []);
 });
@@ -109,7 +110,7 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   await page.getByRole("button", { name: "新增供应商" }).click();
   assert.ok(await page.getByRole("button", { name: "新增供应商" }).isDisabled(), "one new provider at a time");
   const form = page.getByTestId("new-provider");
-  assert.equal(await form.getByLabel("API Key").getAttribute("placeholder"), "保存到 macOS 钥匙串");
+  assert.equal(await form.getByLabel("API Key").getAttribute("placeholder"), "保存到密钥环");
   assert.equal(await form.getByLabel("接口地址").getAttribute("placeholder"), "https://api.example.com/v1/chat/completions");
   await screenshotsInBothSchemes(page, "services-new-provider", PREFERENCES_VIEWPORT);
   await form.getByRole("button", { name: "取消" }).click();
@@ -164,7 +165,7 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
   await eventually(cards, [profile.id, "official"]);
 
   await mine.getByRole("button", { name: "移除 Key" }).click();
-  await eventually(() => textOf(status(page)), "钥匙串凭据已移除");
+  await eventually(() => textOf(status(page)), "密钥环凭据已移除");
   await mine.getByRole("button", { name: "测试连接（可能计费）" }).click();
   await eventually(() => textOf(status(page)), "请在服务设置中保存这个地址的 API Key，再重试。");
   assert.deepEqual(problems, []);

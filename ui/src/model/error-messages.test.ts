@@ -4,7 +4,7 @@ import { errorMessage } from "./error-messages";
 
 it.each([
   ["daily_limit", "今日官方次数已用完，请在恢复后重试。"],
-  ["apple_language", "Apple 系统翻译不支持这个语言组合。"],
+  ["apple_language", "本机翻译没有这个语言组合的 Apertium 语言包。"],
   ["provider_error", "模型服务请求失败，请检查地址与账户权限。"],
   ["command translate not found", "请求失败，请重试"],
   ["toString", "请求失败，请重试"],

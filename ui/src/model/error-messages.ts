@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The one table that turns the program's error codes into what the user reads.
 
+import { DESKTOP_WORDS } from "./desktop-words";
+
 const MESSAGES: Readonly<Record<string, string>> = {
-  apple_unavailable: "系统翻译不可用，请在服务设置中选择其他通道。",
-  apple_language: "Apple 系统翻译不支持这个语言组合。",
-  apple_failed: "系统翻译未完成，请检查系统翻译语言包后重试。",
+  apple_unavailable: DESKTOP_WORDS.onDeviceUnavailable.text,
+  apple_language: DESKTOP_WORDS.onDeviceLanguage.text,
+  apple_failed: DESKTOP_WORDS.onDeviceFailed.text,
   storage_error: "无法读取或保存本机设置，请重试。",
   session_expired: "请先登录官方账户。",
   guest_unavailable: "访客翻译暂不可用。可以登录官方账户或选择个人服务。",
@@ -18,9 +20,9 @@ const MESSAGES: Readonly<Record<string, string>> = {
   invalid_input: "请检查输入内容。",
   provider_unavailable: "官方模型或账期尚未就绪。",
   busy: "已有官方请求正在处理，请稍后重试。",
-  keychain_authorization: "请允许 macOS 钥匙串读取此地址的凭据，然后重试。",
+  keychain_authorization: DESKTOP_WORDS.keyringLocked.text,
   missing_key: "请在服务设置中保存这个地址的 API Key，再重试。",
-  keychain_error: "无法访问钥匙串，请检查钥匙串授权。",
+  keychain_error: DESKTOP_WORDS.keyringFailed.text,
   invalid_key: "凭据无效或账户无权访问模型，请检查 Key。",
   timeout: "请求超时，请重试。",
   network_error: "连接失败，请检查网络与地址后重试。",

@@ -25,7 +25,7 @@ describe("changePreferences", () => {
 describe("preferencesSaveMessage", () => {
   it.each([
     ["shortcut_conflict", "快捷键被占用，请更换组合"],
-    ["invalid_shortcut", "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。"],
+    ["invalid_shortcut", "请输入修饰键加字母、数字或功能键，如 Alt+Shift+T。"],
     ["distinct_languages", "保存失败，请检查快捷键或语言设置"],
     ["storage_error", "保存失败，请检查快捷键或语言设置"],
   ])("%s: %s", (code, message) => {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The user's translation shortcut and language choices, as the program stores them.
 
+import { DESKTOP_WORDS } from "./desktop-words";
+
 export type TargetMode = "last_manual" | "automatic";
 
 export type Preferences = Readonly<{
@@ -39,6 +41,6 @@ export function changePreferences(current: Preferences, change: Partial<Preferen
 /** What the preferences window says when the program refused to store the record. */
 export function preferencesSaveMessage(code: string): string {
   if (code === "shortcut_conflict") return "快捷键被占用，请更换组合";
-  if (code === "invalid_shortcut") return "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。";
+  if (code === "invalid_shortcut") return DESKTOP_WORDS.invalidShortcut.text;
   return "保存失败，请检查快捷键或语言设置";
 }

@@ -29,7 +29,7 @@ it.each([
 
 it.each([
   ["official", "Quilo 官方翻译"],
-  ["apple", "Apple 系统翻译"],
+  ["apple", "本机翻译"],
   [profileId, "DeepSeek"],
   ["personal:gone", "个人 API"],
 ])("%s is called %s", (service, name) => {

@@ -2,6 +2,8 @@
 // The translation services a request can run on, as the interface options name
 // them, and the channel object each one is passed to the program as.
 
+import { DESKTOP_WORDS } from "./desktop-words";
+
 /** "official", "apple", or a personal provider profile's id ("personal:" and a UUID). */
 export type ServiceId = string;
 
@@ -49,7 +51,7 @@ export function isPersonal(service: ServiceId): boolean {
 /** What a service is called on its result card. */
 export function serviceName(service: ServiceId, profiles: readonly Profile[]): string {
   if (service === "official") return "Quilo 官方翻译";
-  if (service === "apple") return "Apple 系统翻译";
+  if (service === "apple") return DESKTOP_WORDS.onDeviceName.text;
   return profiles.find((profile) => profile.id === service)?.name ?? "个人 API";
 }
 
@@ -59,9 +61,9 @@ export function serviceNote(service: ServiceId): string {
     case "official":
       return "使用官方通道的每日次数，按北京时间恢复。";
     case "apple":
-      return "使用设备上的 Apple 系统翻译语言包。";
+      return DESKTOP_WORDS.onDeviceNote.text;
     case "personal":
-      return "使用本机钥匙串中的 API Key 直连所选服务。";
+      return DESKTOP_WORDS.personalNote.text;
   }
 }
 

@@ -4,6 +4,7 @@
 // is saved when recording ends. Pure; the field applies each step's state,
 // status text and shake.
 
+import { DESKTOP_WORDS } from "./desktop-words";
 import { isReservedShortcut, sameShortcut } from "./shortcut";
 
 /** "Option+Shift+T", or a partial "Option+Shift+" / "" while the key is still missing. */
@@ -28,7 +29,7 @@ export type RecorderState = Readonly<{
 export type RecorderStep = Readonly<{ state: RecorderState; status?: string; shake?: true; save?: string }>;
 
 export const RECORDER_MESSAGES = {
-  invalid: "请按修饰键加字母、数字、功能键、空格或 Tab。",
+  invalid: DESKTOP_WORDS.recorderInvalid.text,
   conflict: "与 Quilo 的其他快捷键冲突，请换一个组合。",
   notSaved: "快捷键未保存，组合可能已被占用。",
   defaultTaken: "默认组合已被另一个快捷键使用。",

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Shortcut strings ("Alt+Shift+KeyT", "Option+Shift+T", "alt + shift + t")
-// and the ways the interface writes them: the recorder's words, the key-cap
-// symbols, and the shortcut fields' forms, which also cover the partial
-// strokes ("Option+Shift+") a recorder shows while keys are held.
+// and the ways the interface writes them. What is stored and sent keeps the
+// grammar's names (Control, Option, Shift, Command); what a person reads
+// names the keys as this desktop does ("Ctrl+Alt+Shift+Super+T"), also for
+// the partial strokes ("Alt+Shift+") a recorder shows while keys are held.
 
 export type Modifier = "Control" | "Option" | "Shift" | "Command";
 
@@ -22,7 +23,8 @@ const MODIFIER_TOKENS: Readonly<Record<string, Modifier>> = {
   CONTROL: "Control",
 };
 
-const SYMBOLS: Readonly<Record<Modifier, string>> = { Control: "⌃", Option: "⌥", Shift: "⇧", Command: "⌘" };
+/** The keys' names on this keyboard: the stored "Command" is the Super key it is grabbed as. */
+const KEY_NAMES: Readonly<Record<Modifier, string>> = { Control: "Ctrl", Option: "Alt", Shift: "Shift", Command: "Super" };
 
 /** The name the recorder writes for a key token, or null for a key that cannot be bound. */
 function keyName(token: string): string | null {
@@ -60,12 +62,6 @@ export function shortcutWords(shortcut: Shortcut): string {
   return [...shortcut.modifiers, shortcut.key].join("+");
 }
 
-/** "⌥⇧T": the key-cap form shown in hints. */
-export function shortcutSymbols(shortcut: Shortcut): string {
-  const key = shortcut.key === "Tab" ? "⇥" : shortcut.key;
-  return shortcut.modifiers.map((modifier) => SYMBOLS[modifier]).join("") + key;
-}
-
 /** A token in the fields' spelling: modifiers and Space/Tab named, "KeyT" and "Digit1" shortened, the rest upper-case. */
 function normalizeToken(token: string): string {
   const upper = token.trim().toUpperCase();
@@ -83,12 +79,18 @@ export function normalizeShortcut(value: string): string {
   return value.split("+").map(normalizeToken).join("+");
 }
 
-/** The form two shortcuts are compared in: the modifiers present in the fixed order, then the last token. */
-export function canonicalShortcut(value: string): string {
+/** The modifiers present in the fixed order, then the last token (empty for a stroke waiting for its key). */
+function orderedTokens(value: string): { modifiers: Modifier[]; key: string } {
   const tokens = normalizeShortcut(value).split("+");
   const key = tokens.pop() ?? "";
   const present = new Set(tokens);
-  return [...MODIFIER_ORDER.filter((modifier) => present.has(modifier)), key].join("+");
+  return { modifiers: MODIFIER_ORDER.filter((modifier) => present.has(modifier)), key };
+}
+
+/** The form two shortcuts are compared in: the modifiers present in the fixed order, then the last token. */
+export function canonicalShortcut(value: string): string {
+  const { modifiers, key } = orderedTokens(value);
+  return [...modifiers, key].join("+");
 }
 
 /** Whether two shortcut strings name the same combination; an empty one names none. */
@@ -96,30 +98,35 @@ export function sameShortcut(a: string, b: string): boolean {
   return a.trim() !== "" && b.trim() !== "" && canonicalShortcut(a) === canonicalShortcut(b);
 }
 
-const FIELD_SYMBOLS: Readonly<Record<string, string>> = { ...SYMBOLS, Tab: "⇥", Space: "␣" };
-
-/** What a shortcut field shows: "⌥⇧T", or "⌥⇧" for a stroke still waiting for its key. */
-export function shortcutFieldSymbols(value: string): string {
-  if (value === "") return "";
-  return normalizeShortcut(value)
-    .split("+")
-    .map((token) => FIELD_SYMBOLS[token] ?? token)
-    .join("");
+/**
+ * What a person reads for a shortcut, in the desktop's usual order: "Option+Shift+KeyT"
+ * shows "Alt+Shift+T", and a stroke still waiting for its key "Alt+Shift+".
+ */
+export function shortcutLabel(value: string): string {
+  if (value.trim() === "") return "";
+  const { modifiers, key } = orderedTokens(value);
+  return [...modifiers.map((modifier) => KEY_NAMES[modifier]), key].join("+");
 }
 
-/** A shortcut field's tooltip: "Option + Shift + T". */
+/** A shortcut field's tooltip: "Alt + Shift + T". */
 export function shortcutTooltip(value: string): string {
-  return normalizeShortcut(value).split("+").join(" + ");
+  return shortcutLabel(value).split("+").join(" + ");
 }
 
-/** Combinations the recorder refuses: the system's own quit, copy, save and undo keys. */
+/**
+ * Combinations the recorder refuses: quit, copy, save and undo, with Super
+ * and with Ctrl. Programs here copy, paste and quit with Ctrl, so a global
+ * grab of Ctrl+C or Ctrl+V would take those keys from every other program.
+ */
 export const RESERVED_SHORTCUTS: readonly string[] = [
   "Command+Q",
   "Command+C",
   "Command+S",
   "Command+Z",
   "Shift+Command+Z",
+  "Control+Q",
   "Control+C",
+  "Control+V",
   "Control+S",
   "Control+Z",
   "Control+Shift+Z",

@@ -2,6 +2,8 @@
 // What the update area offers for each way the program is updated, and what
 // it says about each answer of a check or an installation.
 
+import { DESKTOP_WORDS } from "./desktop-words";
+
 export type UpdateMode = "manual" | "in-app" | "local" | "app-store";
 
 export type ReleaseInfo = Readonly<{
@@ -60,8 +62,8 @@ const INSTALL_FAILURES: Readonly<Record<string, string>> = {
   missing_url: "此版本尚未配置下载地址。",
   wrong_version: "更新包版本已变化，请重新检查。",
   wrong_signature: "更新包签名无法验证。",
-  assessment_failed: "更新包未通过 macOS 安全检查。",
-  install_location: "无法替换当前应用，请将奇洛放到「应用程序」。",
+  assessment_failed: DESKTOP_WORDS.updateRejected.text,
+  install_location: DESKTOP_WORDS.updateLocation.text,
   download_failed: "下载失败，请重试。",
 };
 

@@ -4,9 +4,10 @@
 
 import { useEffect, useState } from "preact/hooks";
 import { invoke } from "../bridge";
+import { DESKTOP_WORDS } from "../model/desktop-words";
 
 const COPIED = "已复制";
-const COPY_FAILED = "请选中文字后按 ⌘C 复制";
+const COPY_FAILED = DESKTOP_WORDS.copyFailed.text;
 
 /** The language tag the program detects for `text`; "" until it answers, or when it cannot tell. */
 export function useDetectedLanguage(text: string): string {

@@ -6,6 +6,7 @@
 
 import { signal } from "@preact/signals";
 import { insideApplication, invoke, listen } from "../bridge";
+import { DESKTOP_WORDS } from "../model/desktop-words";
 import { parseDictionaryEntry, type DictionaryEntry } from "../model/dictionary";
 import { showsDictionary } from "../model/english-word";
 import {
@@ -50,13 +51,13 @@ const MESSAGES = {
   emptyClipboard: "剪贴板中没有可翻译的文字。",
   noSelection: "未读取到选中的文字。",
   copied: "已复制",
-  copyFailed: "请选中文字后按 ⌘C 复制",
+  copyFailed: DESKTOP_WORDS.copyFailed.text,
   pasteEmpty: "剪贴板中没有文字",
-  pasteRefused: "请按 ⌘V 粘贴",
+  pasteRefused: DESKTOP_WORDS.pasteRefused.text,
   preferencesFailed: "无法打开设置",
   saveFailed: "设置未保存，请重试。",
   shortcutConflict: "组合已被占用，请更换快捷键。",
-  invalidShortcut: "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。",
+  invalidShortcut: DESKTOP_WORDS.invalidShortcut.text,
 } as const;
 
 /** setTimeout keeps delays in 32 bits; a reset further away is re-checked on focus anyway. */

@@ -6,6 +6,7 @@
 
 import { signal } from "@preact/signals";
 import { invoke } from "../bridge";
+import { DESKTOP_WORDS } from "../model/desktop-words";
 import { errorMessage } from "../model/error-messages";
 import { draftProfile, refusal, saveArguments, type ProfileForm } from "../model/profile-form";
 import { switchService, type Profile, type ServiceId } from "../model/services";
@@ -111,5 +112,5 @@ export async function testProfile(form: ProfileForm, saved: Profile): Promise<Fo
 export async function removeKey(form: ProfileForm, saved: Profile): Promise<FormOutcome> {
   const refused = refusal("remove", form, saved);
   if (refused !== null) return { message: refused };
-  return invoke("delete_personal_key", { profileId: saved.id }).then(() => ({ message: "钥匙串凭据已移除" }), failed);
+  return invoke("delete_personal_key", { profileId: saved.id }).then(() => ({ message: DESKTOP_WORDS.keyRemoved.text }), failed);
 }

@@ -5,6 +5,7 @@
 
 import { GripVertical } from "lucide-preact";
 import { useEffect, useRef, useState } from "preact/hooks";
+import { DESKTOP_WORDS } from "../../model/desktop-words";
 import { revealApp, startAppDrag } from "../../stores/app-location";
 import styles from "./app-icon-well.module.css";
 
@@ -43,7 +44,7 @@ export function AppIconWell({ list, compact = false, onStatus }: Props) {
     if (!start || start.dragged || (event.buttons & 1) === 0) return;
     if (Math.hypot(event.clientX - start.x, event.clientY - start.y) < DRAG_DISTANCE) return;
     start.dragged = true;
-    startAppDrag().catch(() => report(`无法直接拖拽，可点击「在访达中显示」后拖入「${list}」。`));
+    startAppDrag().catch(() => report(DESKTOP_WORDS.dragFailed.text));
   };
   const onPointerUp = () => {
     const start = press.current;
@@ -86,9 +87,9 @@ export function AppIconWell({ list, compact = false, onStatus }: Props) {
       <button
         type="button"
         class={styles.reveal}
-        onClick={() => revealApp().catch(() => report("无法在访达中定位 Quilo，请在「应用程序」文件夹中查找。"))}
+        onClick={() => revealApp().catch(() => report(DESKTOP_WORDS.revealFailed.text))}
       >
-        在访达中显示
+        {DESKTOP_WORDS.revealApp.text}
       </button>
     </div>
   );

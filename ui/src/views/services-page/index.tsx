@@ -3,9 +3,10 @@
 // (each switch appends to or removes from the active list), and the personal
 // providers' profiles. The preferences view draws the page's header above it.
 
-import { Apple, KeyRound, Plus, Sparkles } from "lucide-preact";
+import { KeyRound, Laptop, Plus, Sparkles } from "lucide-preact";
 import { useEffect, useRef } from "preact/hooks";
 import { PushButton } from "../../components/push-button";
+import { DESKTOP_WORDS } from "../../model/desktop-words";
 import type { Profile, ServiceId } from "../../model/services";
 import {
   cancelNewProvider,
@@ -62,13 +63,13 @@ export function ServicesPage({ services, saveServices, openAccount, setStatus }:
           <PushButton onClick={openAccount}>账户与额度</PushButton>
         </ServiceEntry>
         {apple === true && (
-          <ServiceEntry {...entry("apple", "Apple 系统翻译")} icon={Apple}>
-            <p class={styles.details}>使用设备上的语言包。首次翻译时，系统可能提示下载语言。</p>
+          <ServiceEntry {...entry("apple", DESKTOP_WORDS.onDeviceName.text)} icon={Laptop}>
+            <p class={styles.details}>{DESKTOP_WORDS.onDeviceDetails.text}</p>
           </ServiceEntry>
         )}
         {apple === false && (
           <li class={styles.unavailable} data-testid="apple-note">
-            Apple 系统翻译需要 macOS 15 或更高版本及系统翻译组件。可继续使用官方或个人服务。
+            {DESKTOP_WORDS.onDeviceRequirement.text}
           </li>
         )}
         {profiles?.map((profile) => (

@@ -3,14 +3,14 @@
 // and, on an empty panel, the shortcut that brings text in.
 
 import { Layers } from "lucide-preact";
-import { parseShortcut, shortcutSymbols } from "../../../model/shortcut";
+import { parseShortcut, shortcutLabel } from "../../../model/shortcut";
 import { openPreferences } from "../../../stores/panel";
 import styles from "./notes.module.css";
 
 type Props = { languageUnknown: boolean; noService: boolean; emptyPanel: boolean; shortcut: string };
 
 export function Notes({ languageUnknown, noService, emptyPanel, shortcut }: Props) {
-  const keys = parseShortcut(shortcut);
+  const bindable = parseShortcut(shortcut) !== null;
   return (
     <>
       {languageUnknown && (
@@ -24,9 +24,9 @@ export function Notes({ languageUnknown, noService, emptyPanel, shortcut }: Prop
           启用翻译服务
         </button>
       )}
-      {emptyPanel && !noService && keys !== null && (
+      {emptyPanel && !noService && bindable && (
         <p class={styles.hint} data-testid="shortcut-hint">
-          在任意应用中选中文字，按 <kbd class={styles.keys}>{shortcutSymbols(keys)}</kbd> 即可翻译
+          在任意应用中选中文字，按 <kbd class={styles.keys}>{shortcutLabel(shortcut)}</kbd> 即可翻译
         </p>
       )}
     </>

@@ -3,6 +3,7 @@
 
 import { useEffect, useState } from "preact/hooks";
 import { SettingRow } from "../../../components/setting-row";
+import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import { chooseCaptureFolder, readCaptureFolder } from "../../../stores/preferences-window";
 import { CaptureShortcut } from "../general-page";
 import { PushButton } from "../../../components/push-button";
@@ -41,7 +42,7 @@ export function CapturePage({ folder, selection, clipboard, capture }: Props) {
       </PageSection>
       <PageSection heading="取出文字">
         <SettingRow label="识别引擎" description="本机离线运行">
-          <span class={styles.value}>Apple Vision · 本机</span>
+          <span class={styles.value}>{DESKTOP_WORDS.recognitionEngine.text}</span>
         </SettingRow>
       </PageSection>
     </>

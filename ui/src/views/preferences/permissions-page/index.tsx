@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// "系统权限": screen recording and Accessibility, each with its guide into
-// the system's privacy settings. While one is missing the state is read
+// "系统权限": screen recording and Accessibility, each with a guide to what
+// the user does while it is missing. Screen capture has nothing to grant on
+// X11, and on Wayland the desktop asks in its own dialog when a capture
+// starts, so its guide only says so. While one is missing the state is read
 // again every 1.5 s, so granting it shows here without a click.
 
 import { Accessibility, Check, MonitorDot, RefreshCw, type LucideIcon } from "lucide-preact";
@@ -9,6 +11,7 @@ import { AppIconWell } from "../../../components/app-icon-well";
 import { Disclosure } from "../../../components/disclosure";
 import { openPrivacySettings, readPermissions, setStatus, type Permissions } from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
+import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import { PageSection } from "../page-section";
 import styles from "./permissions-page.module.css";
 
@@ -18,28 +21,12 @@ type Entry = Readonly<{
   key: "screen" | "accessibility";
   label: string;
   description: string;
-  path: string;
-  list: string;
   icon: LucideIcon;
 }>;
 
 const ENTRIES: readonly Entry[] = [
-  {
-    key: "screen",
-    label: "屏幕录制",
-    description: "用于区域截图、长截图与录屏",
-    path: "隐私与安全性 → 录屏与系统录音",
-    list: "录屏与系统录音",
-    icon: MonitorDot,
-  },
-  {
-    key: "accessibility",
-    label: "辅助功能",
-    description: "用于全局划词翻译，读取其他应用选中的文字",
-    path: "隐私与安全性 → 辅助功能",
-    list: "辅助功能",
-    icon: Accessibility,
-  },
+  { key: "screen", label: "屏幕录制", description: "用于区域截图、长截图与录屏", icon: MonitorDot },
+  { key: "accessibility", label: "辅助功能", description: "用于全局划词翻译，读取其他应用选中的文字", icon: Accessibility },
 ];
 
 export function PermissionsPage({ permissions }: { permissions: Permissions }) {
@@ -52,18 +39,14 @@ export function PermissionsPage({ permissions }: { permissions: Permissions }) {
 
   return (
     <PageSection
-      heading="macOS 隐私授权"
+      heading={DESKTOP_WORDS.permissionsHeading.text}
       action={
         <PushButton label="刷新权限状态" onClick={readPermissions}>
           <RefreshCw size={13} aria-hidden="true" />
           刷新状态
         </PushButton>
       }
-      note={
-        missing
-          ? "开启权限后将自动更新状态；开启屏幕录制权限后，请按系统提示重新打开 Quilo 使其生效。"
-          : "所需系统权限均已开启。若应用更新后系统仍提示需要权限，可展开对应项，在系统设置中先移除「Quilo」再重新拖入。"
-      }
+      note={missing ? DESKTOP_WORDS.permissionsMissing.text : DESKTOP_WORDS.permissionsGranted.text}
     >
       {ENTRIES.map((entry) => (
         <PermissionEntry key={entry.key} entry={entry} granted={permissions[entry.key]} />
@@ -73,62 +56,101 @@ export function PermissionsPage({ permissions }: { permissions: Permissions }) {
 }
 
 function PermissionEntry({ entry, granted }: { entry: Entry; granted: boolean }) {
-  const { key, label, description, path, list, icon: Icon } = entry;
+  const { key, label, description, icon: Icon } = entry;
   // The guide is open while the permission is missing, until the user folds it.
   const [open, setOpen] = useState(!granted);
   useEffect(() => setOpen(!granted), [granted]);
   const guideId = `guide-${key}`;
+  const summary = (
+    <>
+      <Icon class={styles.icon} size={18} strokeWidth={1.8} aria-hidden="true" />
+      <span class={styles.text}>
+        <span class={styles.label}>{label}</span>
+        <span class={styles.description}>{description}</span>
+      </span>
+      <span class={styles.badge} data-granted={granted ? "true" : "false"}>
+        {granted && <Check size={12} strokeWidth={2.4} aria-hidden="true" />}
+        {granted ? "已开启" : "未开启"}
+      </span>
+    </>
+  );
+  const name = `${label}，${granted ? "已开启" : "未开启"}`;
+  // A granted permission leaves nothing to do, so it has no guide to unfold.
+  if (granted) {
+    return (
+      <div class={styles.entry} data-testid={`permission-${key}`} data-granted="true">
+        <div class={styles.summary} role="group" aria-label={name}>
+          {summary}
+        </div>
+      </div>
+    );
+  }
   return (
-    <div class={styles.entry} data-testid={`permission-${key}`} data-granted={granted ? "true" : "false"}>
+    <div class={styles.entry} data-testid={`permission-${key}`} data-granted="false">
       <button
         type="button"
         class={styles.summary}
-        aria-label={`${label}，${granted ? "已开启" : "未开启"}`}
+        aria-label={name}
         aria-expanded={open}
         aria-controls={guideId}
         onClick={() => setOpen(!open)}
       >
-        <Icon class={styles.icon} size={18} strokeWidth={1.8} aria-hidden="true" />
-        <span class={styles.text}>
-          <span class={styles.label}>{label}</span>
-          <span class={styles.description}>{description}</span>
-        </span>
-        <span class={styles.badge} data-granted={granted ? "true" : "false"}>
-          {granted && <Check size={12} strokeWidth={2.4} aria-hidden="true" />}
-          {granted ? "已开启" : "未开启"}
-        </span>
+        {summary}
       </button>
       <Disclosure open={open} id={guideId}>
-        <ol class={styles.steps}>
-          <li class={styles.step}>
-            <span class={styles.number}>1</span>
-            <span class={styles.stepText}>
-              <strong>打开系统设置</strong>
-              <span class={styles.description}>前往「{path}」</span>
-            </span>
-            <PushButton
-              label={`前往设置（${label}）`}
-              onClick={() =>
-                openPrivacySettings(key === "screen").catch(() => setStatus(`无法打开系统设置，请手动前往「${path}」。`))
-              }
-            >
-              前往设置
-            </PushButton>
-          </li>
-          <li class={styles.step}>
-            <span class={styles.number}>2</span>
-            <span class={styles.stepText}>
-              <span>
-                将下方 Quilo 图标<em class={styles.emphasis}>拖拽</em>到系统设置右侧「{list}」列表中
-              </span>
-              <span class={styles.description}>若列表已有 Quilo，直接打开右侧开关即可</span>
-            </span>
-          </li>
-        </ol>
-        <div class={styles.well}>
-          <AppIconWell list={list} />
-        </div>
+        {key === "screen" ? <ScreenGuide /> : <AccessibilityGuide label={label} />}
       </Disclosure>
     </div>
+  );
+}
+
+/** Nothing to switch on here: the desktop itself asks when a capture needs it. */
+function ScreenGuide() {
+  return (
+    <ol class={styles.steps}>
+      <li class={styles.step}>
+        <span class={styles.number}>1</span>
+        <span class={styles.stepText}>
+          <strong>{DESKTOP_WORDS.screenStep.text}</strong>
+          <span class={styles.description}>{DESKTOP_WORDS.screenStepDetails.text}</span>
+        </span>
+      </li>
+    </ol>
+  );
+}
+
+function AccessibilityGuide({ label }: { label: string }) {
+  const path = "隐私与安全性 → 辅助功能";
+  const list = "辅助功能";
+  return (
+    <>
+      <ol class={styles.steps}>
+        <li class={styles.step}>
+          <span class={styles.number}>1</span>
+          <span class={styles.stepText}>
+            <strong>打开系统设置</strong>
+            <span class={styles.description}>前往「{path}」</span>
+          </span>
+          <PushButton
+            label={`前往设置（${label}）`}
+            onClick={() => openPrivacySettings(false).catch(() => setStatus(`无法打开系统设置，请手动前往「${path}」。`))}
+          >
+            前往设置
+          </PushButton>
+        </li>
+        <li class={styles.step}>
+          <span class={styles.number}>2</span>
+          <span class={styles.stepText}>
+            <span>
+              将下方 Quilo 图标<em class={styles.emphasis}>拖拽</em>到系统设置右侧「{list}」列表中
+            </span>
+            <span class={styles.description}>若列表已有 Quilo，直接打开右侧开关即可</span>
+          </span>
+        </li>
+      </ol>
+      <div class={styles.well}>
+        <AppIconWell list={list} />
+      </div>
+    </>
   );
 }

@@ -9,7 +9,7 @@ import { useEffect, useRef, useState } from "preact/hooks";
 import { listen } from "../../../bridge";
 import { IconButton } from "../../../components/icon-button";
 import { useShake } from "../../../components/shake";
-import { shortcutFieldSymbols, shortcutTooltip } from "../../../model/shortcut";
+import { shortcutLabel, shortcutTooltip } from "../../../model/shortcut";
 import {
   clearRecorder,
   endRecording,
@@ -125,7 +125,7 @@ export function ShortcutRecorder({ id, label, value, others, fallback, save, set
         aria-label={label}
         title={value ? shortcutTooltip(value) : undefined}
         placeholder="点击设置"
-        value={shortcutFieldSymbols(shown)}
+        value={shortcutLabel(shown)}
         disabled={recorder.busy}
         aria-invalid={recorder.invalid}
         data-recording={recorder.recording ? "true" : undefined}

@@ -5,6 +5,7 @@
 
 import { useId, useState } from "preact/hooks";
 import { PushButton } from "../../../components/push-button";
+import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import { SelectRow, SettingRow } from "../../../components/setting-row";
 import { TextField } from "../../../components/text-field";
 import {
@@ -114,7 +115,7 @@ export function ProfileForm({ saved, onCancel, setStatus }: Props) {
             type="password"
             autoComplete="off"
             value={form.key}
-            placeholder={isNew ? "保存到 macOS 钥匙串" : "留空沿用此地址的凭据"}
+            placeholder={isNew ? DESKTOP_WORDS.keyPlaceholder.text : "留空沿用此地址的凭据"}
             onInput={(key) => setForm({ ...form, key })}
           />
         </SettingRow>
