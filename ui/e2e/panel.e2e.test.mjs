@@ -175,6 +175,32 @@ test("keyboard: the pickers filter, choose and close; a chosen target is kept", 
   assert.deepEqual(problems, []);
 });
 
+test("mouse: both pickers open and choose with clicks; a chosen target is kept", async () => {
+  const { page, problems } = await openPanel();
+  for (const [side, listName, option, shown] of [
+    ["source", "原文语言", "法语", /法语/],
+    ["target", "译为", "英语", /英语/],
+  ]) {
+    await trigger(page, side).click();
+    const list = page.getByRole("listbox", { name: listName });
+    await list.waitFor();
+    await list.getByRole("option", { name: option }).click();
+    await list.waitFor({ state: "detached" });
+    assert.match(await trigger(page, side).innerText(), shown, `the ${side} picker took the click`);
+  }
+  const root = page.getByTestId("panel-root");
+  assert.deepEqual([await root.getAttribute("data-source"), await root.getAttribute("data-target")], ["fr", "en"]);
+  await eventually(async () => (await session.devserver.invoke("get_preferences")).lastManualTarget, "en");
+
+  // A click outside closes the list and changes nothing.
+  await trigger(page, "target").click();
+  await page.getByRole("listbox", { name: "译为" }).waitFor();
+  await input(page).click();
+  await page.getByRole("listbox").waitFor({ state: "detached" });
+  assert.match(await trigger(page, "target").innerText(), /英语/);
+  assert.deepEqual(problems, []);
+});
+
 test("swapping turns the languages round and carries the translation over", async () => {
   const { page, calls } = await openPanel();
   await input(page).fill("bonjour");

@@ -37,6 +37,11 @@ describe("effectiveTarget", () => {
     ["no last manual target falls back to the first language", lastManual(null), "en", "", "zh-Hans"],
     ["an empty last manual target falls back too", lastManual(""), "en", "", "zh-Hans"],
     ["last_manual: a manual target wins", lastManual("de"), "en", "ko", "ko"],
+    // Never into the text's own language: the pair of languages decides then.
+    ["fresh install: Chinese goes to the second language", FALLBACK_PREFERENCES, "zh-Hans", "", "ja"],
+    ["last manual target equal to a source other than the first", lastManual("en"), "en", "", "zh-Hans"],
+    ["no last manual target and a text in the first language", lastManual(null), "zh-Hans", "", "ja"],
+    ["a target chosen by hand wins even when it is the source", lastManual("de"), "zh-Hans", "zh-Hans", "zh-Hans"],
   ] as const)("%s", (_, preferences, source, manualTarget, expected) => {
     expect(effectiveTarget(preferences, source, manualTarget)).toBe(expected);
   });

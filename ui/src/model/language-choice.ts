@@ -18,11 +18,21 @@ export function effectiveSource(manualSource: string, detection: Detection | nul
  * A manual target wins. Otherwise "last_manual" takes the last target chosen
  * by hand (the first language when there is none); any other mode translates
  * between the first and second language, and needs the source for that.
+ * "last_manual" never translates a text into its own language: when the
+ * remembered target is the source, the pair of languages decides instead.
  */
 export function effectiveTarget(preferences: Preferences, source: string | null, manualTarget: string): string | null {
   if (manualTarget !== "") return manualTarget;
-  const { targetMode, lastManualTarget, firstLanguage, secondLanguage } = preferences;
-  if (targetMode === "last_manual") return lastManualTarget ? lastManualTarget : firstLanguage;
+  const { targetMode, lastManualTarget, firstLanguage } = preferences;
+  if (targetMode === "last_manual") {
+    const remembered = lastManualTarget ? lastManualTarget : firstLanguage;
+    if (remembered !== source) return remembered;
+  }
+  return betweenLanguages(preferences, source);
+}
+
+/** The first language, or the second for a text already in the first; null without a source. */
+function betweenLanguages({ firstLanguage, secondLanguage }: Preferences, source: string | null): string | null {
   if (source === null) return null;
   return source === firstLanguage ? secondLanguage : firstLanguage;
 }

@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { intlLanguageNames, LANGUAGES, languageMatches, pickerLanguages, type SystemLanguageNames } from "./languages";
+import {
+  intlLanguageNames,
+  LANGUAGES,
+  languageMatches,
+  pickerFace,
+  pickerLanguages,
+  type SystemLanguageNames,
+} from "./languages";
 
 const tags = (list: readonly { tag: string }[]) => list.map((language) => language.tag);
 const allTags = tags(LANGUAGES);
@@ -45,5 +52,19 @@ describe("languageMatches", () => {
   it("the browser's own names serve for the filter", () => {
     expect(intlLanguageNames("de")).toContain("German");
     expect(languageMatches({ tag: "ko", name: "韩语" }, "korean", intlLanguageNames)).toBe(true);
+  });
+});
+
+describe("pickerFace", () => {
+  const texts = { name: "原文语言", automatic: "自动检测" };
+  it.each([
+    ["a choice shows its name", "fr", "en", { tag: "fr", label: "法语", tooltip: "原文语言" }],
+    ["nothing known: the automatic label", "", null, { tag: null, label: "自动检测", tooltip: "原文语言" }],
+    ["a detected language of the table", "", "ja", { tag: "ja", label: "日本語", tooltip: "自动检测 · 日本語" }],
+    ["a detected language outside the table reads as automatic", "", "nl", { tag: null, label: "自动检测", tooltip: "原文语言" }],
+    ["a region tag is outside the table too", "", "en-GB", { tag: null, label: "自动检测", tooltip: "原文语言" }],
+    ["a chosen tag outside the table still says what it is", "nl", null, { tag: "nl", label: "nl", tooltip: "原文语言" }],
+  ])("%s", (_, chosen, automatic, face) => {
+    expect(pickerFace(chosen, automatic, texts)).toEqual(face);
   });
 });

@@ -24,9 +24,23 @@ export function languageName(tag: string): string | null {
   return LANGUAGES.find((language) => language.tag === tag)?.name ?? null;
 }
 
-/** What a tag is shown as: its name, or the tag itself when the table has none. */
-export function languageLabel(tag: string): string {
-  return languageName(tag) ?? tag;
+/** The words of one picker: its accessible name and its automatic entry's label. */
+export type PickerTexts = Readonly<{ name: string; automatic: string }>;
+
+/** What a picker's trigger shows: the flag's tag (null: none), the text and the tooltip. */
+export type PickerFace = Readonly<{ tag: string | null; label: string; tooltip: string }>;
+
+/**
+ * A language chosen by hand shows its name (or its tag, when the table has no
+ * name for it). Without a choice the automatic language shows, when the table
+ * knows it: a detected language outside the table is no name to show, so the
+ * trigger then reads as plain automatic.
+ */
+export function pickerFace(chosen: string, automatic: string | null, texts: PickerTexts): PickerFace {
+  if (chosen !== "") return { tag: chosen, label: languageName(chosen) ?? chosen, tooltip: texts.name };
+  const name = automatic === null ? null : languageName(automatic);
+  if (name === null) return { tag: null, label: texts.automatic, tooltip: texts.name };
+  return { tag: automatic, label: name, tooltip: `${texts.automatic} · ${name}` };
 }
 
 /**

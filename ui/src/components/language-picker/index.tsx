@@ -5,7 +5,7 @@
 
 import { Check, ChevronDown, Search } from "lucide-preact";
 import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from "preact/hooks";
-import { intlLanguageNames, languageLabel, languageMatches, type Language } from "../../model/languages";
+import { intlLanguageNames, languageMatches, languageName, pickerFace, type Language } from "../../model/languages";
 import { Flag } from "../flag";
 import styles from "./language-picker.module.css";
 
@@ -123,9 +123,8 @@ export function LanguagePicker({ side, chosen, automatic, languages, onChoose, o
     }
   };
 
-  const shownTag = chosen !== "" ? chosen : automatic;
-  const shown = shownTag !== null ? languageLabel(shownTag) : texts.automatic;
-  const tooltip = chosen === "" && automatic !== null ? `${texts.automatic} · ${languageLabel(automatic)}` : texts.name;
+  const face = pickerFace(chosen, automatic, texts);
+  const automaticName = automatic === null ? null : languageName(automatic);
   const at = Math.min(cursor, matches.length - 1);
   const optionId = (index: number) => `${listId}-${index}`;
 
@@ -143,7 +142,7 @@ export function LanguagePicker({ side, chosen, automatic, languages, onChoose, o
         ref={trigger}
         class={styles.trigger}
         aria-label={texts.name}
-        title={tooltip}
+        title={face.tooltip}
         aria-haspopup="listbox"
         aria-expanded={open}
         data-value={chosen}
@@ -155,12 +154,22 @@ export function LanguagePicker({ side, chosen, automatic, languages, onChoose, o
           }
         }}
       >
-        <Flag tag={shownTag} />
-        <span class={styles.triggerLabel}>{shown}</span>
+        <Flag tag={face.tag} />
+        <span class={styles.triggerLabel}>{face.label}</span>
         <ChevronDown class={styles.chevron} size={14} aria-hidden="true" />
       </button>
       {open && (
-        <div class={styles.popup} ref={popup} data-side={side}>
+        <div
+          class={styles.popup}
+          ref={popup}
+          data-side={side}
+          // A press on an entry would take the focus from the filter to the
+          // page, and the picker would close before the click could land:
+          // the focus stays in the filter while the pointer works the list.
+          onMouseDown={(event) => {
+            if (event.target !== input.current) event.preventDefault();
+          }}
+        >
           <label class={styles.filter}>
             <Search size={14} aria-hidden="true" class={styles.filterIcon} />
             <input
@@ -198,8 +207,8 @@ export function LanguagePicker({ side, chosen, automatic, languages, onChoose, o
                 >
                   <Flag tag={entry.automatic ? null : entry.tag} />
                   <span class={styles.optionLabel}>{entry.label}</span>
-                  {entry.automatic && automatic !== null && (
-                    <span class={styles.automatic}>{languageLabel(automatic)}</span>
+                  {entry.automatic && automaticName !== null && (
+                    <span class={styles.automatic}>{automaticName}</span>
                   )}
                   {selected && <Check class={styles.check} size={14} aria-hidden="true" />}
                 </li>
