@@ -104,6 +104,12 @@ describe("reads", () => {
     expect(readFailed(shown).notice).toBe("无法读取记录，请重试。");
     expect(readFailed(INITIAL_LIBRARY_STATE).entries).toEqual([]);
   });
+
+  it("a read that succeeds again ends the read failure's notice, and only that one", () => {
+    expect(applyEntries(readFailed(loaded(3)), entries(2)).notice).toBe("");
+    const deleteFailed = { ...loaded(3), notice: "无法删除收藏，请重试。" };
+    expect(applyEntries(deleteFailed, entries(3)).notice).toBe("无法删除收藏，请重试。");
+  });
 });
 
 describe("expanding", () => {

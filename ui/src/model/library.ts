@@ -68,7 +68,8 @@ export function expectedOwner(state: LibraryState): string | undefined {
 /**
  * A read's answer. The shown count keeps at least one page and never passes
  * the list unless the list is shorter than a page; the selection keeps only
- * listed entries, and an empty list leaves selection mode.
+ * listed entries, and an empty list leaves selection mode. A read failure's
+ * notice is over once a read succeeds; other notices stay.
  */
 export function applyEntries(state: LibraryState, entries: readonly LibraryEntry[]): LibraryState {
   const listed = new Set(entries.map(entryId));
@@ -77,6 +78,7 @@ export function applyEntries(state: LibraryState, entries: readonly LibraryEntry
     ...state,
     entries,
     selection,
+    notice: state.notice === LIBRARY_NOTICES.loadFailed ? "" : state.notice,
     shown: Math.min(Math.max(state.shown, PAGE_SIZE), Math.max(entries.length, PAGE_SIZE)),
   };
 }

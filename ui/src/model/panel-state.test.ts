@@ -7,6 +7,7 @@ import {
   chooseSource,
   chooseTarget,
   INITIAL_PANEL_STATE,
+  LOAD_FAILURES,
   requestStart,
   resetForAccount,
   settle,
@@ -78,6 +79,20 @@ describe("running", () => {
     expect(new Set(state.runs.map((r) => r.id)).size).toBe(2);
     expect(state.autoStart).toBe(false);
     expect(cancelled).toEqual([]);
+  });
+
+  it("a fresh install sends Chinese text to the second language, never Chinese to Chinese", () => {
+    const chinese = { ...ready, text: "早上好", detection: { text: "早上好", tag: "zh-Hans" } };
+    expect(chinese.preferences).toBe(FALLBACK_PREFERENCES);
+    const { state } = startRuns(chinese, nextId);
+    expect(state.runs.map((r) => [r.source, r.target])).toEqual([
+      ["zh-Hans", "ja"],
+      ["zh-Hans", "ja"],
+    ]);
+    expect(state.preferences).toBe(FALLBACK_PREFERENCES);
+    // Chosen by hand for this text, the source's own language still goes.
+    const { state: byHand } = startRuns(chooseTarget(chinese, "zh-Hans").state, nextId);
+    expect(byHand.runs.map((r) => r.target)).toEqual(["zh-Hans", "zh-Hans"]);
   });
 
   it("a new start replaces every run and cancels the loading ones", () => {
@@ -210,6 +225,14 @@ describe("loading", () => {
     const { state, cancelled } = applyLoad({ ...INITIAL_PANEL_STATE, autoStart: "confirmed" }, FALLBACK_PREFERENCES, [], []);
     expect(state).toMatchObject({ loaded: true, services: [], autoStart: "confirmed" });
     expect(cancelled).toEqual([]);
+  });
+
+  it.each([
+    ["the first load's failure", LOAD_FAILURES.first, ""],
+    ["a reload's failure", LOAD_FAILURES.reload, ""],
+    ["any other status", "已复制", "已复制"],
+  ])("a load that succeeds after %s leaves the status %j", (_, status, left) => {
+    expect(applyLoad({ ...ready, status }, FALLBACK_PREFERENCES, ready.services, []).state.status).toBe(left);
   });
 
   it.each([

@@ -233,9 +233,16 @@ export function chooseTarget(state: PanelState, tag: string): Change {
   return { state: { ...cleared, autoStart: true }, cancelled };
 }
 
+/** What the status line says when the services cannot be read: at the first load, and at a later one. */
+export const LOAD_FAILURES = {
+  first: "无法读取翻译服务，请打开设置后重试。",
+  reload: "无法读取翻译服务，请重新打开设置。",
+} as const;
+
 /**
  * Preferences and options read. A changed list of services (after the first
- * load) drops the runs and any pending start.
+ * load) drops the runs and any pending start. A read failure's status is
+ * over once a read succeeds.
  */
 export function applyLoad(
   state: PanelState,
@@ -246,7 +253,15 @@ export function applyLoad(
   const changed =
     state.loaded &&
     (services.length !== state.services.length || services.some((service, i) => service !== state.services[i]));
-  const next: PanelState = { ...state, preferences, services, profiles, loaded: true };
+  const failureOver = state.status === LOAD_FAILURES.first || state.status === LOAD_FAILURES.reload;
+  const next: PanelState = {
+    ...state,
+    preferences,
+    services,
+    profiles,
+    loaded: true,
+    status: failureOver ? "" : state.status,
+  };
   if (!changed) return unchanged(next);
   const { state: cleared, cancelled } = clearRuns(next);
   return { state: { ...cleared, autoStart: false }, cancelled };

@@ -16,6 +16,7 @@ import {
   chooseSource,
   chooseTarget,
   INITIAL_PANEL_STATE,
+  LOAD_FAILURES,
   officialRun,
   requestStart,
   resetForAccount,
@@ -45,8 +46,6 @@ export const dictionary = signal<DictionaryLookup | null>(null);
 export const inputFocusRequests = signal(0);
 
 const MESSAGES = {
-  firstLoadFailed: "无法读取翻译服务，请打开设置后重试。",
-  reloadFailed: "无法读取翻译服务，请重新打开设置。",
   shortcutUnavailable: "快捷键不可用，请更换组合。",
   emptyClipboard: "剪贴板中没有可翻译的文字。",
   noSelection: "未读取到选中的文字。",
@@ -253,9 +252,9 @@ export function mountPanel(): () => void {
   if (!insideApplication()) return ignore;
   const unlisteners = [listen("selection", onSelection)];
   bindSelectionShortcut();
-  load(MESSAGES.firstLoadFailed);
+  load(LOAD_FAILURES.first);
   unlisteners.push(
-    listen("settings-changed", () => load(MESSAGES.reloadFailed)),
+    listen("settings-changed", () => load(LOAD_FAILURES.reload)),
     listen("translation", onTranslation),
     listen("account-changed", onAccountChanged),
   );

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The preferences record as the views see it: the program's last good answer
-// (the fallback until the first one), and the code of a read that failed since.
+// (the fallback until the first one), and the code of a read that failed
+// since. Saving builds the change on the freshest record.
 
 import { signal } from "@preact/signals";
 import { invoke, listen } from "../bridge";
+import { FreshRecord } from "../model/fresh-record";
 import { FALLBACK_PREFERENCES, type Preferences } from "../model/preferences";
 
 export type PreferencesState = Readonly<{
@@ -20,18 +22,27 @@ export const preferencesState = signal<PreferencesState>({
   error: null,
 });
 
-let latestRead = 0;
+const record = new FreshRecord<Preferences>(
+  {
+    read: () => invoke<Preferences>("get_preferences"),
+    write: (preferences) => invoke("save_preferences", preferences),
+  },
+  ({ record: preferences, loaded, error }) => (preferencesState.value = { preferences, loaded, error }),
+  { record: FALLBACK_PREFERENCES, loaded: false, error: null },
+);
 
 /** Reads the record again. Never rejects; when reads overlap, the last one started decides. */
-export async function readPreferences(): Promise<void> {
-  const read = ++latestRead;
-  try {
-    const preferences = await invoke<Preferences>("get_preferences");
-    if (read === latestRead) preferencesState.value = { preferences, loaded: true, error: null };
-  } catch (code) {
-    // A failed refresh keeps showing the last good record beside the error.
-    if (read === latestRead) preferencesState.value = { ...preferencesState.value, error: String(code) };
-  }
+export function readPreferences(): Promise<void> {
+  return record.read();
+}
+
+/**
+ * Stores `change` applied to the freshest record (after any read still
+ * running, and after earlier saves). Resolves with the stored record,
+ * rejects with the error code.
+ */
+export function storePreferences(change: (preferences: Preferences) => Preferences): Promise<Preferences> {
+  return record.save(change);
 }
 
 /**

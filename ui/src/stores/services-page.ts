@@ -28,25 +28,40 @@ const INITIAL: ServicesPageState = { profiles: null, apple: null, open: null, dr
 
 export const servicesPage = signal<ServicesPageState>(INITIAL);
 
+/** Raised by every list read and every stored profile: an older list is out of date. */
+let latestRead = 0;
+
 function update(change: Partial<ServicesPageState>): void {
   servicesPage.value = { ...servicesPage.value, ...change };
 }
 
-/** Starts the page: lists the profiles and asks about system translation. A failed list is told through `setStatus`. */
+/**
+ * Starts the page: lists the profiles and asks about system translation, now
+ * and whenever the window gains focus (another window may have changed them).
+ * A failed list is told through `setStatus`. Returns the teardown.
+ */
 export function mountServicesPage(setStatus: (text: string) => void): () => void {
   servicesPage.value = INITIAL;
   let mounted = true;
-  invoke<Profile[]>("list_personal_profiles").then(
-    (profiles) => mounted && update({ profiles: Array.isArray(profiles) ? profiles : [] }),
-    (code) => mounted && setStatus(errorMessage(String(code), "无法读取供应商，请重试。")),
-  );
-  invoke<boolean>("apple_available").then(
-    (available) => mounted && update({ apple: available === true }),
-    // Unable to tell is unable to offer.
-    () => mounted && update({ apple: false }),
-  );
+  const read = () => {
+    const mine = ++latestRead;
+    const current = () => mounted && mine === latestRead;
+    invoke<Profile[]>("list_personal_profiles").then(
+      (profiles) => current() && update({ profiles: Array.isArray(profiles) ? profiles : [] }),
+      // A refresh that fails keeps the list shown and says nothing; only a page without one tells why.
+      (code) => current() && servicesPage.value.profiles === null && setStatus(errorMessage(String(code), "无法读取供应商，请重试。")),
+    );
+    invoke<boolean>("apple_available").then(
+      (available) => mounted && update({ apple: available === true }),
+      // Unable to tell is unable to offer.
+      () => mounted && update({ apple: false }),
+    );
+  };
+  read();
+  window.addEventListener("focus", read);
   return () => {
     mounted = false;
+    window.removeEventListener("focus", read);
   };
 }
 
@@ -91,6 +106,8 @@ export async function saveProfile(form: ProfileForm): Promise<FormOutcome> {
   } catch (code) {
     return failed(code);
   }
+  // A list read still on its way may not hold this profile yet.
+  latestRead++;
   const profiles = servicesPage.value.profiles ?? [];
   const known = profiles.some((profile) => profile.id === saved.id);
   if (known) {

@@ -14,8 +14,12 @@ type Props = { folder: string; selection: string; clipboard: string; capture: st
 
 export function CapturePage({ folder, selection, clipboard, capture }: Props) {
   const [busy, setBusy] = useState(false);
+  // Read again whenever the window gains focus, like everything else the window shows.
   useEffect(() => {
-    readCaptureFolder();
+    const read = () => void readCaptureFolder();
+    read();
+    window.addEventListener("focus", read);
+    return () => window.removeEventListener("focus", read);
   }, []);
   const choose = async () => {
     setBusy(true);
