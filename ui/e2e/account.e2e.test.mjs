@@ -45,12 +45,14 @@ test("signs in with an e-mail code, shows the account's quota, and signs out to 
   assert.ok(await button(page, "发送验证码").isDisabled(), "no address, no code");
   await screenshotsInBothSchemes(page, "account-guest", PREFERENCES_VIEWPORT);
 
+  // Enter in each field sends its row, and the code field takes the focus once the code is sent.
   await page.getByLabel("邮箱").fill("  reader@example.com ");
   const answered = page.waitForResponse((response) => new URL(response.url()).pathname === "/invoke/request_code");
-  await button(page, "发送验证码").click();
+  await page.getByLabel("邮箱").press("Enter");
   const { challengeId } = await (await answered).json();
   await eventually(() => textOf(message(page)), "验证码已发送，请检查邮箱（含垃圾邮件）。");
   assert.deepEqual(calls.find((call) => call.command === "request_code").args, { email: "reader@example.com" });
+  await eventually(() => page.evaluate(() => document.activeElement?.id), "account-code", "the code field has the focus");
   const signIn = button(page, "登录");
   for (const partial of ["12345", "12a456"]) {
     await page.getByLabel("验证码").fill(partial);
@@ -59,7 +61,7 @@ test("signs in with an e-mail code, shows the account's quota, and signs out to 
   await page.getByLabel("验证码").fill(session.gateway.code);
   await screenshotsInBothSchemes(page, "account-code-sent", PREFERENCES_VIEWPORT);
 
-  await signIn.click();
+  await page.getByLabel("验证码").press("Enter");
   await eventually(() => textOf(quotaRow(page)), `账户今日额度\n${ACCOUNT_QUOTA}`);
   assert.equal(await mode(page), "session");
   assert.deepEqual(calls.find((call) => call.command === "verify_code").args, { challengeId, code: session.gateway.code });

@@ -210,6 +210,32 @@ test("feedback while signed out goes through the account page and comes back to 
   assert.deepEqual(problems, []);
 });
 
+test("the feedback text survives the sign-in detour that a refused submission takes", async (t) => {
+  if (!session.gateway) return t.skip("waits for QUILO_FAKE_GATEWAY");
+  const { challengeId } = await session.devserver.invoke("request_code", { email: "reader@example.com" });
+  await session.devserver.invoke("verify_code", { challengeId, code: session.gateway.code });
+  const { page, problems, calls } = await openWindow("about");
+  await eventually(() => page.getByTestId("account-button").textContent(), "已登录");
+  await page.getByRole("button", { name: "提交反馈" }).click();
+  const text = page.getByLabel("问题或建议");
+  await text.fill("截图后的译文有时会重叠");
+
+  // The gateway no longer takes this session: the form goes for a sign-in, which the account page confirms.
+  await session.gateway.script({ method: "POST", path: "/feedback", status: 401, body: { code: "session_expired" } });
+  const quotaReadsBefore = calls.filter((call) => call.command === "get_quota").length;
+  await page.getByRole("button", { name: "提交", exact: true }).click();
+  await eventually(() => calls.filter((call) => call.command === "get_quota").length > quotaReadsBefore, true, "the account page read the quota");
+  await heading(page, "关于").waitFor();
+  await page.getByTestId("feedback-form").waitFor();
+  assert.equal(await text.inputValue(), "截图后的译文有时会重叠");
+
+  await page.getByRole("button", { name: "提交", exact: true }).click();
+  await eventually(() => statusLine(page).textContent(), "反馈已收到，谢谢。");
+  await page.getByRole("button", { name: "提交反馈" }).click();
+  assert.equal(await text.inputValue(), "", "a sent text does not come back");
+  assert.deepEqual(problems, []);
+});
+
 const screenshotsWanted = { skip: process.env.QUILO_SCREENSHOT_DIR ? false : "QUILO_SCREENSHOT_DIR is not set" };
 
 test("screenshots of the pages in both schemes", screenshotsWanted, async () => {

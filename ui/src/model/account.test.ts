@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
 import {
+  accountButtonLabel,
   isCompleteCode,
   quotaRow,
   readingOfFailure,
@@ -83,5 +84,20 @@ describe("a one-time code", () => {
     ["１２３４５６", false],
   ] as const)("%s", (code, complete) => {
     expect(isCompleteCode(code)).toBe(complete);
+  });
+});
+
+describe("the account button", () => {
+  const unlimited = { guest: false, remaining: 0, limit: null };
+  it.each([
+    ["a local test account, known by its unlimited quota", true, unlimited, "本地测试账户"],
+    ["an unlimited quota tells even without the account's answer", false, unlimited, "本地测试账户"],
+    ["a signed-in account with a limit", true, account, "已登录"],
+    ["a guest", false, guest, "登录"],
+    ["a guest's quota without a limit is still a guest's", false, { ...guest, limit: null }, "登录"],
+    ["no quota read yet", true, null, "已登录"],
+    ["a missing limit is not an unlimited one", true, { guest: false, remaining: 3 }, "已登录"],
+  ] as const)("%s", (_, signedIn, quota, label) => {
+    expect(accountButtonLabel(signedIn, quota)).toBe(label);
   });
 });

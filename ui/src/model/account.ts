@@ -73,6 +73,16 @@ export function isUnlimited(quota: AccountQuota | null): boolean {
   return quota !== null && quota.limit === null;
 }
 
+/**
+ * The sidebar's account button. The program marks a local test account only
+ * by its quota (no limit, and not a guest's), so that decides before the
+ * account's own answer does.
+ */
+export function accountButtonLabel(signedIn: boolean, quota: AccountQuota | null): string {
+  if (isUnlimited(quota) && quota?.guest !== true) return "本地测试账户";
+  return signedIn ? "已登录" : "登录";
+}
+
 export type QuotaRow = Readonly<{ label: string; description: string | null; value: string }>;
 
 /** The row that shows the quota, or null when the answer has no usable figures. */

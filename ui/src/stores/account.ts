@@ -53,7 +53,7 @@ let latestRead = 0;
 let firstReadDone = false;
 let resetTimer: ReturnType<typeof setTimeout> | undefined;
 let ticker: ReturnType<typeof setInterval> | undefined;
-let afterRead: () => void = () => {};
+let afterRead: (quota: AccountQuota | null) => void = () => {};
 
 function update(change: Partial<AccountState>): void {
   account.value = { ...account.value, ...change };
@@ -65,10 +65,10 @@ function showMessage(message: string): void {
 
 /**
  * Starts the page: reads the quota now, again at its reset time and on
- * window focus. `onQuotaRead` runs after every read, whatever its outcome.
- * Returns the teardown.
+ * window focus. `onQuotaRead` runs after every read, whatever its outcome,
+ * with the quota read (null when the read failed). Returns the teardown.
  */
-export function mountAccount(onQuotaRead: () => void): () => void {
+export function mountAccount(onQuotaRead: (quota: AccountQuota | null) => void): () => void {
   account.value = INITIAL;
   firstReadDone = false;
   afterRead = onQuotaRead;
@@ -98,7 +98,7 @@ export async function readQuota(): Promise<void> {
   } catch (code) {
     reading = readingOfFailure(String(code));
   }
-  afterRead();
+  afterRead(reading.quota);
   if (read !== latestRead) return;
   firstReadDone = true;
   update({ reading });

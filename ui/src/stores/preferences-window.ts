@@ -7,6 +7,7 @@
 
 import { signal } from "@preact/signals";
 import { insideApplication, invoke, listen } from "../bridge";
+import type { AccountQuota } from "../model/account";
 import { changePreferences, preferencesSaveMessage, type Preferences } from "../model/preferences";
 import { back, canGoBack, firstPage, pageFromName, visit, type PageId } from "../model/preferences-pages";
 import {
@@ -20,7 +21,7 @@ import {
   type ReleaseInfo,
   type UpdateNotice,
 } from "../model/updates";
-import { followPreferences, preferencesState } from "./preferences";
+import { followPreferences, storePreferences } from "./preferences";
 import { followUiOptions, setUiOption, uiOptions } from "./ui-options";
 
 export type Permissions = Readonly<{
@@ -32,7 +33,7 @@ export type Permissions = Readonly<{
   clipboardBinding: string;
 }>;
 
-/** The answer of `get_account`; the window reads "avatarSeed" (signed in) and "localTest". */
+/** The answer of `get_account`; the window reads "avatarSeed" (signed in). */
 export type Account = Readonly<Record<string, unknown>>;
 
 export type WindowState = Readonly<{
@@ -42,10 +43,14 @@ export type WindowState = Readonly<{
   installing: boolean;
   permissions: Permissions;
   account: Account | null;
+  /** The last official quota read, here or on the account page: a local test account shows in it. */
+  quota: AccountQuota | null;
   captureFolder: string;
   feedbackOpen: boolean;
   /** "提交反馈" was pressed while signed out: the form opens once an account appears. */
   feedbackWaiting: boolean;
+  /** What the feedback form holds; kept while the form is away for a sign-in, emptied once sent. */
+  feedbackText: string;
   status: string;
 }>;
 
@@ -65,9 +70,11 @@ export const preferencesWindow = signal<WindowState>({
   installing: false,
   permissions: FALLBACK_PERMISSIONS,
   account: null,
+  quota: null,
   captureFolder: "",
   feedbackOpen: false,
   feedbackWaiting: false,
+  feedbackText: "",
   status: "",
 });
 
@@ -136,8 +143,15 @@ export async function readPermissions(): Promise<void> {
   if (answer !== null) update({ permissions: { ...FALLBACK_PERMISSIONS, ...answer } });
 }
 
-/** After every quota read of the account page: the account may have changed under it. */
-export async function afterQuotaRead(): Promise<void> {
+/** The quota tells a local test account; a failed read keeps the last one shown. */
+export async function readQuota(): Promise<void> {
+  const quota = await invoke<AccountQuota | null>("get_quota").catch(() => undefined);
+  if (quota !== undefined) update({ quota: typeof quota === "object" ? quota : null });
+}
+
+/** After every quota read of the account page (its quota, null when it failed): the account may have changed under it. */
+export async function afterQuotaRead(quota: AccountQuota | null): Promise<void> {
+  if (quota !== null) update({ quota });
   await readAccount();
   await invoke("settings_changed").catch(ignore);
 }
@@ -147,14 +161,12 @@ export async function afterQuotaRead(): Promise<void> {
  * stores the record; true once stored. A refusal is shown on the status line.
  */
 export async function savePreferences(change: Partial<Preferences>): Promise<boolean> {
-  const preferences = changePreferences(preferencesState.value.preferences, change);
   try {
-    await invoke("save_preferences", preferences);
+    await storePreferences((preferences) => changePreferences(preferences, change));
   } catch (code) {
     setStatus(preferencesSaveMessage(String(code)));
     return false;
   }
-  preferencesState.value = { preferences, loaded: true, error: null };
   await invoke("settings_changed").catch(ignore);
   setStatus("");
   return true;
@@ -264,10 +276,14 @@ export function closeFeedback(): void {
   update({ feedbackOpen: false });
 }
 
-/** Sends the message; true when it arrived (the form then empties). */
-export async function submitFeedback(message: string): Promise<boolean> {
+export function editFeedback(feedbackText: string): void {
+  update({ feedbackText });
+}
+
+/** Sends the form's text; true when it arrived (the form then empties and closes). */
+export async function submitFeedback(): Promise<boolean> {
   try {
-    await invoke("submit_feedback", { message: message.trim() });
+    await invoke("submit_feedback", { message: state().feedbackText.trim() });
   } catch (code) {
     if (SIGN_IN_CODES.has(String(code))) {
       update({ account: null });
@@ -277,7 +293,7 @@ export async function submitFeedback(message: string): Promise<boolean> {
     }
     return false;
   }
-  update({ feedbackOpen: false, status: MESSAGES.feedbackSent });
+  update({ feedbackOpen: false, feedbackText: "", status: MESSAGES.feedbackSent });
   return true;
 }
 
@@ -293,15 +309,20 @@ export function mountPreferencesWindow(): () => void {
   });
   readPermissions();
   readAccount();
+  readQuota();
   if (insideApplication()) {
     stops.push(
       listen("preference-tab", (tab) => openPage(pageFromName(tab))),
-      listen("account-changed", () => void readAccount()),
+      listen("account-changed", () => {
+        readAccount();
+        readQuota();
+      }),
     );
   }
   const onFocus = () => {
     readPermissions();
     readAccount();
+    readQuota();
     if (inAppUpdates()) checkForUpdate(false);
   };
   window.addEventListener("focus", onFocus);

@@ -3,20 +3,27 @@
 // service with an e-mail code, and today's official quota. The preferences
 // view draws the page's header above it.
 
-import { useEffect, useRef } from "preact/hooks";
+import { useEffect, useLayoutEffect, useRef } from "preact/hooks";
 import { ProgressLabel } from "../../components/progress-label";
 import { PushButton } from "../../components/push-button";
 import { SettingRow } from "../../components/setting-row";
 import { TextField } from "../../components/text-field";
-import { isCompleteCode, isUnlimited, quotaRow, resendSecondsLeft, sendCodeLabel } from "../../model/account";
+import {
+  isCompleteCode,
+  isUnlimited,
+  quotaRow,
+  resendSecondsLeft,
+  sendCodeLabel,
+  type AccountQuota,
+} from "../../model/account";
 import { account, editCode, editEmail, mountAccount, readQuota, sendCode, signIn, signOut } from "../../stores/account";
 import styles from "./account-page.module.css";
 
 export interface AccountPageProps {
   /** Opens the "services" page. */
   openServices: () => void;
-  /** Called after every quota read, successful or not. */
-  onQuotaRead: () => void;
+  /** Called after every quota read, successful or not, with its quota (null when it failed). */
+  onQuotaRead: (quota: AccountQuota | null) => void;
   /** The page status line the preferences view draws. */
   setStatus: (text: string) => void;
 }
@@ -25,7 +32,7 @@ export function AccountPage({ openServices, onQuotaRead }: AccountPageProps) {
   // The page mounts once; the latest callback is the one to call.
   const quotaRead = useRef(onQuotaRead);
   quotaRead.current = onQuotaRead;
-  useEffect(() => mountAccount(() => quotaRead.current()), []);
+  useEffect(() => mountAccount((quota) => quotaRead.current(quota)), []);
 
   const { reading, busy } = account.value;
   const { mode, quota, message } = reading;
@@ -76,21 +83,34 @@ export function AccountPage({ openServices, onQuotaRead }: AccountPageProps) {
   );
 }
 
-/** The e-mail row, and once a code was sent, the code row. */
+/** The e-mail row, and once a code was sent, the code row; Enter in either sends its row. */
 function SignIn() {
   const { busy, email, challengeId, code, resendAt, now } = account.value;
   const wait = resendSecondsLeft(resendAt, now);
+  const canSend = !busy && email.trim() !== "" && wait === 0;
+  // A code was just sent: the next thing to type is that code.
+  useLayoutEffect(() => {
+    if (challengeId !== null) document.getElementById("account-code")?.focus();
+  }, [challengeId]);
   return (
     <>
-      <SettingRow label="邮箱" controlId="account-email">
-        <TextField id="account-email" type="email" inputMode="email" autoComplete="email" placeholder="name@example.com" value={email} onInput={editEmail} />
-        <PushButton disabled={busy || email.trim() === "" || wait > 0} onClick={() => void sendCode()}>
-          {sendCodeLabel(wait)}
-        </PushButton>
-      </SettingRow>
+      <form
+        class={styles.rowForm}
+        onSubmit={(event) => {
+          event.preventDefault();
+          if (canSend) void sendCode();
+        }}
+      >
+        <SettingRow label="邮箱" controlId="account-email">
+          <TextField id="account-email" type="email" inputMode="email" autoComplete="email" placeholder="name@example.com" value={email} onInput={editEmail} />
+          <PushButton type="submit" disabled={!canSend}>
+            {sendCodeLabel(wait)}
+          </PushButton>
+        </SettingRow>
+      </form>
       {challengeId !== null && (
         <form
-          class={styles.codeForm}
+          class={styles.rowForm}
           onSubmit={(event) => {
             event.preventDefault();
             if (isCompleteCode(code)) void signIn();

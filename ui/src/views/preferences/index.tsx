@@ -43,7 +43,7 @@ export function PreferencesView() {
   // the events the program held until then must find their listeners.
   useLayoutEffect(() => mountPreferencesWindow(), []);
   const view = preferencesWindow.value;
-  const { trail, release, notice, installing, permissions, account, status } = view;
+  const { trail, release, notice, installing, permissions, account, quota, status } = view;
   const page = currentPage(view);
   const options = uiOptions.value ?? FALLBACK_OPTIONS;
   const onBack = canGoBack(trail) ? goBack : undefined;
@@ -53,6 +53,7 @@ export function PreferencesView() {
       <Sidebar
         page={page}
         account={account}
+        quota={quota}
         permissionMissing={!permissions.accessibility || !permissions.screen}
         release={release}
         notice={notice}

@@ -4,7 +4,13 @@
 
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
 import type { ReleaseInfo } from "../../../model/updates";
-import { askForFeedback, openProjectSite, submitFeedback } from "../../../stores/preferences-window";
+import {
+  askForFeedback,
+  editFeedback,
+  openProjectSite,
+  preferencesWindow,
+  submitFeedback,
+} from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
 import styles from "./about-page.module.css";
 
@@ -41,7 +47,8 @@ export function AboutPage({ release, feedbackOpen }: Props) {
 }
 
 function FeedbackForm() {
-  const [text, setText] = useState("");
+  // The text lives in the window's store: a sign-in on the way must not lose it.
+  const text = preferencesWindow.value.feedbackText;
   const [sending, setSending] = useState(false);
   const textArea = useRef<HTMLTextAreaElement>(null);
   // Focus moves in the same task as the form appears; the autofocus
@@ -50,7 +57,7 @@ function FeedbackForm() {
   const send = async (event: Event) => {
     event.preventDefault();
     setSending(true);
-    if (await submitFeedback(text)) setText("");
+    await submitFeedback();
     setSending(false);
   };
   return (
@@ -66,7 +73,7 @@ function FeedbackForm() {
         placeholder="请描述你的问题或建议…"
         value={text}
         ref={textArea}
-        onInput={(event) => setText(event.currentTarget.value)}
+        onInput={(event) => editFeedback(event.currentTarget.value)}
       />
       <div class={styles.formActions}>
         <PushButton type="submit" tone="primary" disabled={sending || text.trim() === ""}>

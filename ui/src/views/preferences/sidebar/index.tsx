@@ -17,6 +17,7 @@ import {
   type LucideIcon,
 } from "lucide-preact";
 import { IconButton } from "../../../components/icon-button";
+import { accountButtonLabel, type AccountQuota } from "../../../model/account";
 import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import { SIDEBAR_PAGES, type PageId } from "../../../model/preferences-pages";
 import { checksInApp, type ReleaseInfo, type UpdateNotice } from "../../../model/updates";
@@ -46,16 +47,18 @@ const ICONS: Readonly<Record<PageId, LucideIcon>> = {
 type Props = {
   page: PageId;
   account: Account | null;
+  /** The last official quota read: a local test account is known by it. */
+  quota: AccountQuota | null;
   permissionMissing: boolean;
   release: ReleaseInfo;
   notice: UpdateNotice | null;
   installing: boolean;
 };
 
-export function Sidebar({ page, account, permissionMissing, release, notice, installing }: Props) {
+export function Sidebar({ page, account, quota, permissionMissing, release, notice, installing }: Props) {
   return (
     <nav class={styles.sidebar} aria-label="设置页面" data-testid="preferences-sidebar">
-      <AccountButton account={account} current={page === "account"} />
+      <AccountButton account={account} quota={quota} current={page === "account"} />
       <ul class={styles.pages}>
         {SIDEBAR_PAGES.map(({ id, title }) => {
           const Icon = ICONS[id];
@@ -84,9 +87,9 @@ export function Sidebar({ page, account, permissionMissing, release, notice, ins
   );
 }
 
-function AccountButton({ account, current }: { account: Account | null; current: boolean }) {
+function AccountButton({ account, quota, current }: { account: Account | null; quota: AccountQuota | null; current: boolean }) {
   const seed = typeof account?.avatarSeed === "string" && account.avatarSeed !== "" ? account.avatarSeed : null;
-  const label = account?.localTest === true ? "本地测试账户" : signedIn(account) ? "已登录" : "登录";
+  const label = accountButtonLabel(signedIn(account), quota);
   return (
     <button
       type="button"
@@ -108,7 +111,7 @@ function AccountButton({ account, current }: { account: Account | null; current:
   );
 }
 
-function UpdateArea({ release, notice, installing }: Omit<Props, "page" | "account" | "permissionMissing">) {
+function UpdateArea({ release, notice, installing }: Pick<Props, "release" | "notice" | "installing">) {
   if (notice !== null || installing) {
     return (
       <div class={styles.footer}>
