@@ -12,7 +12,12 @@ import { activeServices, FALLBACK_OPTIONS, type Profile, type ServiceId } from "
 /** Whether a translation starts by itself once it can; "confirmed" after the user asked for it. */
 export type AutoStart = false | true | "confirmed";
 
-export type Guide = "screen" | "accessibility";
+/**
+ * A permission the panel guides the user to on first run. Screen capture has
+ * none: nothing is granted for it on X11, and on Wayland the desktop asks in
+ * its own dialog when a capture starts.
+ */
+export type Guide = "accessibility";
 
 export type PanelState = Readonly<{
   text: string;
@@ -298,8 +303,7 @@ export function officialRun(state: PanelState): Run | undefined {
   return state.runs.find((run) => run.service === "official");
 }
 
-/** The guide in view: screen recording first while both wait. */
+/** The guide in view. */
 export function shownGuide(state: PanelState): Guide | null {
-  if (state.guides.includes("screen")) return "screen";
   return state.guides.includes("accessibility") ? "accessibility" : null;
 }

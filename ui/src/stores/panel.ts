@@ -189,7 +189,7 @@ async function offerGuides(): Promise<void> {
   const permissions = await invoke<Permissions>("permissions").catch(() => null);
   if (permissions === null) return;
   const offered: Guide[] = [];
-  for (const guide of ["accessibility", "screen"] as const) {
+  for (const guide of ["accessibility"] as const) {
     const key = `guide-${guide}`;
     if (permissions[guide] !== false || localStorage.getItem(key) !== null) continue;
     localStorage.setItem(key, "seen");
@@ -379,6 +379,6 @@ export function closeGuide(guide: Guide): void {
   commit({ ...state(), guides: state().guides.filter((shown) => shown !== guide) });
 }
 
-export async function openPrivacySettings(guide: Guide): Promise<void> {
-  await invoke("privacy_settings", { screen: guide === "screen" });
+export async function openPrivacySettings(): Promise<void> {
+  await invoke("privacy_settings", { screen: false });
 }

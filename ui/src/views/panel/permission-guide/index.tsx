@@ -11,7 +11,6 @@ import { closeGuide, openPrivacySettings } from "../../../stores/panel";
 import styles from "./permission-guide.module.css";
 
 const GUIDES: Readonly<Record<Guide, { name: string; list: string }>> = {
-  screen: { name: "屏幕录制", list: "录屏与系统录音" },
   accessibility: { name: "辅助功能", list: "辅助功能" },
 };
 
@@ -45,7 +44,7 @@ export function PermissionGuide({ guide }: { guide: Guide }) {
             class={styles.button}
             onClick={() => {
               setSettingsFailed(false);
-              openPrivacySettings(guide).catch(() => setSettingsFailed(true));
+              openPrivacySettings().catch(() => setSettingsFailed(true));
             }}
           >
             前往设置
