@@ -45,6 +45,12 @@ export const DESKTOP_WORDS = {
   keyPlaceholder: { text: "保存到密钥环", replaces: "保存到 macOS 钥匙串" },
   keyRemoved: { text: "密钥环凭据已移除", replaces: "钥匙串凭据已移除" },
 
+  // The status menu sits in the desktop's tray, not in a menu bar.
+  captureFromTray: {
+    text: "截图组合键不可用，可更换组合或从托盘图标的菜单截图。",
+    replaces: "截图组合键不可用，可更换组合或从菜单栏截图。",
+  },
+
   // The program's folder is shown in the file manager.
   revealApp: { text: "在文件管理器中显示", replaces: "在访达中显示" },
   revealFailed: {

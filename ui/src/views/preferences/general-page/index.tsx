@@ -2,6 +2,7 @@
 // "通用": the colour scheme and the three global shortcuts.
 
 import { SettingRow } from "../../../components/setting-row";
+import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import type { Preferences } from "../../../model/preferences";
 import {
   saveBinding,
@@ -56,7 +57,7 @@ export function GeneralPage({ appearance, preferences, permissions }: Props) {
         note={
           permissions.captureShortcut
             ? "用全局快捷键唤起划词翻译或区域截图。"
-            : "截图组合键不可用，可更换组合或从菜单栏截图。"
+            : DESKTOP_WORDS.captureFromTray.text
         }
       >
         <SettingRow label="划词翻译" description="全局取词">
