@@ -170,6 +170,9 @@ Result<Spawned> spawn(const ChildCommand& command) {
   posix_spawn_file_actions_adddup2(&actions.value, input.read_end.get(), STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions.value, out.write_end.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions.value, err.write_end.get(), STDERR_FILENO);
+  // Descriptors opened without close-on-exec by any library of this process
+  // (sockets, the settings file, the session key) stay ours.
+  posix_spawn_file_actions_addclosefrom_np(&actions.value, STDERR_FILENO + 1);
 
   // The child starts with no blocked signals and SIGPIPE at its default even
   // if this process ignores it, and leads a group of its own so cancelling
@@ -241,14 +244,21 @@ Result<void> feed(Fd& input, std::string_view& pending) {
 }
 
 // Appends what the pipe holds now; closes it at end of file.
-Result<void> drain(Fd& from, std::string& into, std::span<char> buffer) {
+// "output_too_large" once `into` would grow beyond `limit`.
+Result<void> drain(Fd& from, std::string& into, std::size_t limit, std::span<char> buffer) {
   ssize_t got = ::read(from.get(), buffer.data(), buffer.size());
   if (got < 0) {
     if (errno == EAGAIN || errno == EINTR) return {};
     return fail(system_error("io_error", "reading from the child"));
   }
-  if (got == 0) from.reset();
-  else into.append(buffer.data(), static_cast<std::size_t>(got));
+  if (got == 0) {
+    from.reset();
+    return {};
+  }
+  if (static_cast<std::size_t>(got) > limit - into.size()) {
+    return fail("output_too_large", "more than " + std::to_string(limit) + " bytes");
+  }
+  into.append(buffer.data(), static_cast<std::size_t>(got));
   return {};
 }
 
@@ -320,8 +330,9 @@ Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& 
       return fail(interruption.error());
     }
     if (fds[1].revents != 0) TRY(feed(spawned.input, pending_input));
-    if (fds[2].revents != 0) TRY(drain(spawned.out, output.out, buffer));
-    if (fds[3].revents != 0) TRY(drain(spawned.err, output.err, buffer));
+    // Leaving early kills and reaps the child (RunningChild).
+    if (fds[2].revents != 0) TRY(drain(spawned.out, output.out, command.max_output, buffer));
+    if (fds[3].revents != 0) TRY(drain(spawned.err, output.err, command.max_output, buffer));
     if (fds[4].revents != 0) exited = true;
   }
   output.exit_status = exit_status(spawned.child.reap());

@@ -3,6 +3,7 @@
 // stdout and stderr collected. Blocking; call it from the blocking pool.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -18,6 +19,9 @@ struct ChildCommand {
   std::vector<std::string> extra_env;  // "NAME=value" entries added to our environment, replacing same names
   std::string input;                   // written to its stdin, which is then closed
   std::optional<Clock::Duration> timeout;  // killed once this much time has passed on the clock
+  // The most bytes kept of stdout and of stderr each; a child that writes
+  // more is killed, so one that writes without end cannot exhaust memory.
+  std::size_t max_output = 4 << 20;
 };
 
 struct ChildOutput {
@@ -26,11 +30,13 @@ struct ChildOutput {
   std::string err;      // everything it wrote to stderr
 };
 
-// Starts `command` in a process group of its own and waits until it has
+// Starts `command` in a process group of its own, with no descriptor of
+// ours open beyond its three standard streams, and waits until it has
 // exited and closed stdout and stderr; a non-zero exit is not a failure here.
 // On `stop` the group is killed with SIGKILL and the child reaped:
 // "cancelled"; likewise when the timeout passes on `clock`: "timeout".
-// "invalid_input" for an empty argv or an extra_env entry without '=';
+// "output_too_large" (the group killed too) when it writes more than
+// max_output; "invalid_input" for an empty argv or an extra_env entry without '=';
 // "spawn_failed" when the program cannot be started; "io_error" when its
 // pipes fail. A child that stops reading its input early is not an error.
 Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock,

@@ -77,9 +77,22 @@ std::string lower_case(std::string_view s) {
   return out;
 }
 
+// Where a body goes as it arrives, and how much of it may come.
+struct BodySink {
+  std::string& body;
+  std::size_t limit;
+  bool overflowed = false;
+};
+
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto& sink = *static_cast<BodySink*>(user);
+  std::size_t length = size * count;
+  if (length > sink.limit - sink.body.size()) {
+    sink.overflowed = true;
+    return 0;  // curl ends the transfer with a write error
+  }
+  sink.body.append(data, length);
+  return length;
 }
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -119,7 +132,7 @@ CURLcode use_authorities(CURL*, void* context, void* authorities) {
 }
 
 void configure(CURL* easy, const HttpRequest& request, X509_STORE* authorities, curl_slist* headers,
-               HttpResponse& response, char* error_text) {
+               HttpResponse& response, BodySink& body, char* error_text) {
   curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -150,7 +163,7 @@ void configure(CURL* easy, const HttpRequest& request, X509_STORE* authorities, 
   }
 
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, &response.headers);
 }
@@ -187,7 +200,8 @@ Result<HttpResponse> perform(Transfer& transfer, const HttpRequest& request, X50
   HttpResponse response;
   HeaderList headers = header_list(request.headers);
   char error_text[CURL_ERROR_SIZE] = "";
-  configure(transfer.easy(), request, authorities, headers.get(), response, error_text);
+  BodySink body{.body = response.body, .limit = request.max_body};
+  configure(transfer.easy(), request, authorities, headers.get(), response, body, error_text);
   if (!transfer.start()) return fail("network_error", "curl refused the transfer");
 
   // Gone when this returns, before the transfer is used again or destroyed.
@@ -205,6 +219,7 @@ Result<HttpResponse> perform(Transfer& transfer, const HttpRequest& request, X50
   int queued = 0;
   CURLMsg* message = curl_multi_info_read(transfer.multi(), &queued);
   CURLcode outcome = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
+  if (body.overflowed) return fail("response_too_large", "more than " + std::to_string(request.max_body) + " bytes");
   if (outcome != CURLE_OK) return fail(transfer_error(outcome, error_text));
   long status = 0;
   curl_easy_getinfo(transfer.easy(), CURLINFO_RESPONSE_CODE, &status);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,12 +27,18 @@ struct HttpHeader {
   std::string value;
 };
 
+// More than any translation or gateway answer needs.
+inline constexpr std::size_t default_max_body = 4 << 20;
+
 struct HttpRequest {
   std::string method = "GET";
   std::string url;                  // http:// or https:// only
   std::vector<HttpHeader> headers;  // sent as given, after curl's own
   std::string body;                 // sent when not empty; set Content-Type in headers
   std::chrono::milliseconds timeout{30'000};  // for the whole exchange; zero means none
+  // The most body bytes accepted; a longer answer is cut off as it arrives,
+  // so a service that streams without end cannot exhaust memory.
+  std::size_t max_body = default_max_body;
 };
 
 struct HttpResponse {
@@ -48,8 +55,9 @@ class HttpClient {
   virtual ~HttpClient() = default;
   // Performs one exchange; any status, 3xx and 5xx included, is a response.
   // "cancelled" once `stop` is requested, "timeout" when request.timeout
-  // passes, "network_error" for any other transport failure (the message
-  // carries the detail), "invalid_input" for a URL that is not http(s).
+  // passes, "response_too_large" for a body beyond request.max_body,
+  // "network_error" for any other transport failure (the message carries the
+  // detail), "invalid_input" for a URL that is not http(s).
   virtual Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const = 0;
 };
 

@@ -171,6 +171,8 @@ Result<std::string> request_translation(const HttpClient& http, const Profile& p
   if (!response) {
     const std::string& code = response.error().code;
     if (code == "timeout" || code == "cancelled") return fail(response.error());
+    // The provider answered, only far more than any translation needs.
+    if (code == "response_too_large") return fail("provider_error", response.error().message);
     return fail("network_error", response.error().message);
   }
   return provider_translation(profile.protocol, *response);

@@ -46,12 +46,12 @@ Result<std::optional<UpdateNotice>> fetch_update(const HttpClient& http, const D
   auto running = SemanticVersion::parse(settings.version);
   if (!running) return fail("update_check_failed", "the program's own version is not semantic");
 
-  auto response = http.send({.url = settings.release_feed, .timeout = feed_timeout}, stop);
+  // A longer body is cut off as it arrives and fails the check.
+  auto response = http.send({.url = settings.release_feed, .timeout = feed_timeout, .max_body = max_notice_bytes}, stop);
   if (!response) return fail("update_check_failed", response.error().code + ": " + response.error().message);
   if (response->status < 200 || response->status > 299) {
     return fail("update_check_failed", "status " + std::to_string(response->status));
   }
-  if (response->body.size() > max_notice_bytes) return fail("update_check_failed", "the notice is too long");
 
   UpdateNotice notice = TRY(parse_notice(response->body));
   auto offered = SemanticVersion::parse(notice.version);

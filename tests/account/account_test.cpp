@@ -11,6 +11,7 @@
 #include "account/session_key.h"
 #include "core/base64.h"
 #include "support/fake_gateway.h"
+#include "support/padded_json.h"
 #include "support/temp_dir.h"
 
 namespace quilo {
@@ -251,6 +252,7 @@ TEST_F(AccountTest, GatewayAnswersMapToResultsAndCodes) {
     std::optional<Json> value;
     std::string error;
   };
+  const std::string at_limit = test::padded_json(R"({"a":1})", default_max_body);
   for (const Case& c : {
            Case{{204, ""}, Json(), ""},
            Case{{200, R"({"a":1})"}, Json{{"a", 1}}, ""},
@@ -260,16 +262,18 @@ TEST_F(AccountTest, GatewayAnswersMapToResultsAndCodes) {
            Case{{500, R"({"code":7})"}, std::nullopt, "gateway_unavailable"},
            Case{{502, "Bad Gateway"}, std::nullopt, "gateway_unavailable"},
            Case{{302, "{}"}, std::nullopt, "gateway_unavailable"},
+           Case{{200, at_limit}, Json::parse(at_limit), ""},
+           Case{{200, test::padded_json(R"({"a":1})", default_max_body + 1)}, std::nullopt, "gateway_unavailable"},
        }) {
     fake_.script("POST", "/translations", c.answer);
     auto result = gateway_->call({.method = "POST", .path = "/translations", .token = "t", .body = Json::object(),
                                   .idempotency_key = "key-1"});
     if (c.value) {
-      ASSERT_TRUE(result) << c.answer.body << " " << result.error().code;
+      ASSERT_TRUE(result) << c.answer.body.substr(0, 80) << " " << result.error().code;
       EXPECT_EQ(*result, *c.value);
     } else {
-      ASSERT_FALSE(result) << c.answer.body;
-      EXPECT_EQ(result.error().code, c.error) << c.answer.body;
+      ASSERT_FALSE(result) << c.answer.body.substr(0, 80);
+      EXPECT_EQ(result.error().code, c.error) << c.answer.body.substr(0, 80);
     }
     auto sent = fake_.received().back();
     EXPECT_EQ(sent.authorization, "Bearer t");

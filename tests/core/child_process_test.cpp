@@ -121,32 +121,49 @@ TEST(ChildProcess, CancellingKillsItsWholeProcessGroup) {
   close(grandchild_exit);
 }
 
-// This process's open descriptors; with `inheritable_only`, those without
-// close-on-exec, which any child gets whatever we do.
-std::set<int> open_descriptors(bool inheritable_only) {
+// This process's open descriptors.
+std::set<int> open_descriptors() {
   std::set<int> fds;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     int fd = std::stoi(entry.path().filename());
-    int flags = fcntl(fd, F_GETFD);
-    if (flags >= 0 && !(inheritable_only && (flags & FD_CLOEXEC))) fds.insert(fd);
+    if (fcntl(fd, F_GETFD) >= 0) fds.insert(fd);
   }
   return fds;
 }
 
-TEST(ChildProcess, LeavesNoDescriptorsBehind) {
+TEST(ChildProcess, InheritsOnlyItsStandardStreamsAndLeavesNoDescriptorsBehind) {
   ManualClock clock;
-  const std::set<int> before = open_descriptors(false);
-  std::set<int> expected_in_child = open_descriptors(true);
-  expected_in_child.insert({0, 1, 2});
+  // Opened as a careless library would, without close-on-exec.
+  int inheritable = open("/dev/null", O_RDONLY);
+  ASSERT_GE(inheritable, 3);
+  const std::set<int> before = open_descriptors();
 
   auto output = run_child_process({.argv = {"/bin/sh", "-c", "ls /proc/$$/fd"}}, clock);
   auto missing = run_child_process({.argv = {"/nonexistent/quilo-program"}}, clock);
-  EXPECT_EQ(open_descriptors(false), before);
+  EXPECT_EQ(open_descriptors(), before);
+  close(inheritable);
   ASSERT_TRUE(output);
   std::set<int> in_child;
   std::istringstream listing(output->out);
   for (int fd; listing >> fd;) in_child.insert(fd);
-  EXPECT_EQ(in_child, expected_in_child);
+  EXPECT_EQ(in_child, (std::set<int>{0, 1, 2}));
+}
+
+TEST(ChildProcess, OutputBeyondTheLimitKillsIt) {
+  struct Case {
+    std::string script;
+    std::string_view outcome;  // "ok" or the error code
+  };
+  for (const Case& c : {
+           Case{"head -c 4096 /dev/zero", "ok"},
+           Case{"head -c 4097 /dev/zero", "output_too_large"},
+           Case{"head -c 4097 /dev/zero >&2", "output_too_large"},
+           Case{"exec yes", "output_too_large"},  // never stops by itself
+       }) {
+    ManualClock clock;
+    auto output = run_child_process({.argv = {"/bin/sh", "-c", c.script}, .max_output = 4096}, clock);
+    EXPECT_EQ(output ? "ok" : output.error().code, c.outcome) << c.script;
+  }
 }
 
 TEST(ChildProcess, AlreadyCancelledStartsNothing) {

@@ -46,6 +46,16 @@ class HttpClientTest : public ::testing::Test {
       slow_release_.wait();
       res.set_content("late", "text/plain");
     });
+    // `n` bytes, or bytes without end for "endless".
+    server_.route("GET", "/bytes", [](const httplib::Request& req, httplib::Response& res) {
+      if (req.has_param("n")) {
+        res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+        return;
+      }
+      res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+        return sink.write(std::string(16 * 1024, 'x').data(), 16 * 1024);
+      });
+    });
     // The client's end of the connection, as the server sees it.
     server_.route("GET", "/port", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::to_string(req.remote_port), "text/plain");
@@ -123,6 +133,26 @@ TEST_F(HttpClientTest, SlowReplyPastTheTimeoutIsATimeout) {
   slow_release_.count_down();
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error().code, "timeout");
+}
+
+TEST_F(HttpClientTest, BodiesBeyondTheLimitAreCutOffAsTheyArrive) {
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    std::string outcome;  // "ok" or the error code
+  };
+  for (const Case& c : {
+           Case{"/bytes?n=4096", 4096, "ok"},
+           Case{"/bytes?n=4097", 4096, "response_too_large"},
+           Case{"/bytes?n=" + std::to_string(default_max_body + 1), default_max_body, "response_too_large"},
+           Case{"/bytes", default_max_body, "response_too_large"},  // a server that never stops
+       }) {
+    auto response = client_.send({.url = server_.url(c.path), .max_body = c.limit});
+    EXPECT_EQ(response ? "ok" : response.error().code, c.outcome) << c.path;
+    if (response) {
+      EXPECT_EQ(response->body.size(), c.limit) << c.path;
+    }
+  }
 }
 
 TEST_F(HttpClientTest, TheNextRequestReusesTheConnectionUnlessTheLastOneFailed) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_provider.h"
+#include "support/padded_json.h"
 
 namespace quilo {
 namespace {
@@ -136,6 +137,8 @@ TEST(ProviderRequest, MapsStatusesAndTransportFailures) {
       {{201, finished}, "provider_error"}, {{204, ""}, "provider_error"},       {{302, finished}, "provider_error"},
       {{400, finished}, "provider_error"}, {{401, finished}, "invalid_key"},    {{403, finished}, "invalid_key"},
       {{429, finished}, "rate_limited"},   {{500, finished}, "provider_error"}, {{200, "<html>"}, "provider_error"},
+      // A finished answer one byte longer than any answer is let be.
+      {{200, test::padded_json(finished, default_max_body + 1)}, "provider_error"},
   };
   Exchange exchange("anthropic-messages");
   Profile profile = exchange.profile();
