@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "support/throwaway_certificates.h"
+#include "gateway/loopback_certificates.h"
 
 namespace quilo::test {
 
@@ -31,7 +31,9 @@ std::string HttpsServer::url(std::string_view path) const {
 }
 
 Result<void> HttpsServer::start() {
-  ServerCertificates certificates = TRY(make_server_certificates());
+  auto made = gateway::make_server_certificates();
+  if (!made) return fail("test_server_failed", made.error().message);
+  gateway::ServerCertificates certificates = std::move(*made);
 
   std::string folder_template = (std::filesystem::temp_directory_path() / "quilo-https-XXXXXX").string();
   if (!mkdtemp(folder_template.data())) return fail("test_server_failed", "mkdtemp");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Certificates made at test time: a fresh certificate authority and a server
+// Certificates made for one run of a loopback server (the development
+// gateway, test servers): a fresh certificate authority and a server
 // certificate it signs for 127.0.0.1 and localhost, valid for a day.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 #include "core/result.h"
 
-namespace quilo::test {
+namespace quilo::gateway {
 
 struct X509Free {
   void operator()(X509* cert) const { X509_free(cert); }
@@ -28,8 +29,8 @@ struct ServerCertificates {
   KeyHandle server_key;
 };
 
-// A new authority and server certificate; "test_server_failed" if OpenSSL
+// A new authority and server certificate; "certificate_failed" if OpenSSL
 // refuses a step.
 Result<ServerCertificates> make_server_certificates();
 
-}  // namespace quilo::test
+}  // namespace quilo::gateway

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "support/throwaway_certificates.h"
+#include "gateway/loopback_certificates.h"
 
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
-namespace quilo::test {
+namespace quilo::gateway {
 
 namespace {
 
@@ -17,7 +17,7 @@ struct ExtensionFree {
 };
 
 std::unexpected<Error> refused(std::string_view step) {
-  return fail("test_server_failed", "OpenSSL refused: " + std::string(step));
+  return fail("certificate_failed", "OpenSSL refused: " + std::string(step));
 }
 
 // A certificate for `key` named `common_name`, signed by `issuer_key`; an
@@ -62,7 +62,7 @@ Result<ServerCertificates> make_server_certificates() {
   KeyHandle server_key(EVP_EC_gen("P-256"));
   if (!ca_key || !server_key) return refused("EVP_EC_gen");
 
-  X509Handle ca = TRY(make_certificate(ca_key.get(), "Quilo Test Authority", 1, nullptr, ca_key.get(),
+  X509Handle ca = TRY(make_certificate(ca_key.get(), "Quilo Loopback Authority", 1, nullptr, ca_key.get(),
                                        {{NID_basic_constraints, "critical,CA:TRUE"},
                                         {NID_key_usage, "critical,keyCertSign,cRLSign"},
                                         {NID_subject_key_identifier, "hash"}}));
@@ -75,4 +75,4 @@ Result<ServerCertificates> make_server_certificates() {
   return ServerCertificates{TRY(pem_of(ca.get())), std::move(server), std::move(server_key)};
 }
 
-}  // namespace quilo::test
+}  // namespace quilo::gateway

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The gateway's HTTP API below "/v1", apart from any transport: one request
+// in, one answer out. Every failure answers a status and {"code": …} with a
+// code the client knows; 204 answers carry no body.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/json.h"
+#include "gateway/code_mailer.h"
+#include "gateway/job_runner.h"
+#include "gateway/store.h"
+
+namespace quilo::gateway {
+
+struct ApiRequest {
+  std::string method;           // "GET", "POST", "DELETE"
+  std::string path;             // below "/v1", e.g. "/auth/guests"
+  std::string authorization;    // the Authorization header, as sent
+  std::string idempotency_key;  // the Idempotency-Key header, as sent
+  std::string body;             // the raw body
+  std::string address;          // the client's network address
+};
+
+struct ApiAnswer {
+  int status = 200;
+  std::optional<Json> body;  // nullopt with 204
+};
+
+struct ApiLimits {
+  int guest_daily = 20;    // translations per Beijing day
+  int account_daily = 200;
+  int longest_text = 5'000;     // characters of one translation
+  int longest_feedback = 2'000;  // characters of one message
+  std::int64_t guest_session_seconds = 3'600;
+  std::int64_t account_session_seconds = 30 * 86'400;
+  std::int64_t code_seconds = 600;        // how long an e-mail code holds
+  std::int64_t resend_seconds = 60;       // before another code may go to an address
+  int code_attempts = 5;                  // wrong codes before a challenge is spent
+  int challenges_per_email_hour = 5;
+  int challenges_per_address_hour = 20;
+};
+
+class GatewayApi {
+ public:
+  using UnixClock = std::function<std::int64_t()>;  // seconds since 1970, UTC
+
+  // Every reference must outlive the API.
+  GatewayApi(GatewayStore& store, JobRunner& jobs, CodeMailer& mailer, ApiLimits limits, UnixClock now)
+      : store_(store), jobs_(jobs), mailer_(mailer), limits_(limits), now_(std::move(now)) {}
+
+  // Answers one request; safe from any number of threads at once.
+  ApiAnswer handle(const ApiRequest& request);
+
+ private:
+  struct Caller;
+  Result<ApiAnswer> route(const ApiRequest& request);
+  Result<Caller> authenticate(const ApiRequest& request);
+  Result<ApiAnswer> open_guest_session(const Json& body);
+  Result<ApiAnswer> send_challenge(const Json& body, const std::string& address);
+  Result<ApiAnswer> open_account_session(const Json& body);
+  Result<ApiAnswer> end_session(const Caller& caller);
+  Result<ApiAnswer> account(const Caller& caller);
+  Result<ApiAnswer> quota(const Caller& caller);
+  Result<ApiAnswer> feedback(const Caller& caller, const Json& body);
+  Result<ApiAnswer> submit(const Caller& caller, const Json& body, const std::string& idempotency_key);
+  Result<ApiAnswer> look(const Caller& caller, const std::string& id);
+  Result<ApiAnswer> cancel(const Caller& caller, const std::string& id);
+
+  GatewayStore& store_;
+  JobRunner& jobs_;
+  CodeMailer& mailer_;
+  ApiLimits limits_;
+  UnixClock now_;
+};
+
+// Every code an error answer of the gateway may carry.
+const std::vector<std::string>& gateway_error_codes();
+
+}  // namespace quilo::gateway

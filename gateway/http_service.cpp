@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "gateway/http_service.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace quilo::gateway {
+
+namespace {
+
+// Far above a 5,000-character text in JSON, far below what would hurt.
+constexpr std::size_t body_limit = 64 * 1024;
+
+void log_request(const httplib::Request& request, int status, std::chrono::steady_clock::duration took) {
+  // Job paths hold only the client's job id; nothing secret goes out.
+  Json line{{"method", request.method},
+            {"path", request.path},
+            {"status", status},
+            {"ms", std::chrono::duration<double, std::milli>(took).count()},
+            {"address", request.remote_addr}};
+  std::cerr << dump_json(line) + "\n";
+}
+
+// The code for an answer cpp-httplib makes itself (no route, too large,
+// unreadable request).
+const char* code_for_status(int status) {
+  switch (status) {
+    case 404:
+    case 405:
+      return "not_found";
+    case 413:
+      return "input_too_long";
+    case 400:
+    case 414:
+    case 416:
+    case 431:
+      return "invalid_input";
+    default:
+      return "gateway_unavailable";
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HttpService>> HttpService::with_certificates(GatewayApi& api, const ServerCertificates& tls) {
+  auto server = std::make_unique<httplib::SSLServer>(tls.server_cert.get(), tls.server_key.get());
+  if (!server->is_valid()) return fail("tls_failed", "the TLS context could not be made");
+  return std::unique_ptr<HttpService>(new HttpService(api, std::move(server)));
+}
+
+Result<std::unique_ptr<HttpService>> HttpService::with_certificate_files(GatewayApi& api,
+                                                                         const std::filesystem::path& chain,
+                                                                         const std::filesystem::path& key) {
+  auto server = std::make_unique<httplib::SSLServer>(chain.c_str(), key.c_str());
+  if (!server->is_valid()) return fail("tls_failed", "cannot use " + chain.string() + " with " + key.string());
+  return std::unique_ptr<HttpService>(new HttpService(api, std::move(server)));
+}
+
+std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api) {
+  return std::unique_ptr<HttpService>(new HttpService(api, std::make_unique<httplib::Server>()));
+}
+
+HttpService::HttpService(GatewayApi& api, std::unique_ptr<httplib::Server> server)
+    : api_(api), server_(std::move(server)) {
+  auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
+  server_->Get("/v1/.*", handler);
+  server_->Post("/v1/.*", handler);
+  server_->Delete("/v1/.*", handler);
+  server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(R"({"status":"ok"})", "application/json");
+  });
+  server_->set_payload_max_length(body_limit);
+  server_->set_tcp_nodelay(true);
+  server_->set_error_handler(httplib::Server::HandlerWithResponse(
+      [](const httplib::Request&, httplib::Response& response) {
+    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    response.set_content(dump_json(Json{{"code", code_for_status(response.status)}}), "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+  }));
+}
+
+void HttpService::answer(const httplib::Request& request, httplib::Response& response) {
+  auto began = std::chrono::steady_clock::now();
+  ApiAnswer answer = api_.handle({.method = request.method,
+                                  .path = request.path.substr(3),
+                                  .authorization = request.get_header_value("Authorization"),
+                                  .idempotency_key = request.get_header_value("Idempotency-Key"),
+                                  .body = request.body,
+                                  .address = request.remote_addr});
+  response.status = answer.status;
+  if (answer.body) response.set_content(dump_json(*answer.body), "application/json");
+  log_request(request, answer.status, std::chrono::steady_clock::now() - began);
+}
+
+Result<int> HttpService::bind(const std::string& host, int port) {
+  int bound = port == 0 ? server_->bind_to_any_port(host) : (server_->bind_to_port(host, port) ? port : -1);
+  if (bound <= 0) return fail("bind_failed", "cannot listen on " + host + ":" + std::to_string(port));
+  return bound;
+}
+
+void HttpService::serve() {
+  server_->listen_after_bind();
+  serving_finished_ = true;
+}
+
+void HttpService::stop() {
+  // cpp-httplib ignores a stop that comes before its accept loop runs.
+  while (!server_->is_running() && !serving_finished_) std::this_thread::yield();
+  server_->stop();
+}
+
+}  // namespace quilo::gateway

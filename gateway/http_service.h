@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The gateway on the network: cpp-httplib serving the API below "/v1" and a
+// health check at "/health", over TLS or, behind a reverse proxy that ends
+// TLS, plain HTTP. Bodies above the limit are refused before they are read
+// whole. One JSON line per request goes to standard error; it never holds a
+// header or a body, so no token or code reaches the log.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "gateway/api.h"
+#include "gateway/loopback_certificates.h"
+
+namespace quilo::gateway {
+
+class HttpService {
+ public:
+  // TLS with certificates made for this run (development).
+  static Result<std::unique_ptr<HttpService>> with_certificates(GatewayApi& api, const ServerCertificates& tls);
+  // TLS with a certificate chain and key from PEM files.
+  static Result<std::unique_ptr<HttpService>> with_certificate_files(GatewayApi& api,
+                                                                     const std::filesystem::path& chain,
+                                                                     const std::filesystem::path& key);
+  // Plain HTTP, for a gateway behind a reverse proxy on the same machine.
+  static std::unique_ptr<HttpService> plain(GatewayApi& api);
+
+  // Binds `host`:`port` (0: any free port); the port bound, or "bind_failed".
+  Result<int> bind(const std::string& host, int port);
+  // Serves until stop(); blocks the calling thread.
+  void serve();
+  // Ends serve(): no new connections; requests being answered finish first.
+  void stop();
+
+ private:
+  HttpService(GatewayApi& api, std::unique_ptr<httplib::Server> server);
+  void answer(const httplib::Request& request, httplib::Response& response);
+
+  GatewayApi& api_;
+  std::unique_ptr<httplib::Server> server_;
+  std::atomic<bool> serving_finished_ = false;  // set when serve() returns
+};
+
+}  // namespace quilo::gateway

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The gateway's rows as plain data. A principal is whoever a quota and a job
+// belong to: "guest:" + the device id for a guest, the user id for an account.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quilo::gateway {
+
+struct SessionRecord {
+  std::string token_digest;  // digest() of the bearer token; the token itself is never stored
+  bool guest = true;
+  std::string principal;
+  std::string device_id;
+  std::int64_t expires_at = 0;  // Unix seconds
+};
+
+struct ChallengeRecord {
+  std::string id;  // UUID, handed to the client
+  std::string email;
+  std::string address;  // the requesting client's network address
+  std::string salt;     // random hex mixed into code_digest
+  std::string code_digest;
+  std::int64_t created_at = 0;
+  std::int64_t expires_at = 0;
+};
+
+struct UserRecord {
+  std::string id;  // UUID
+  std::string email;
+  std::string avatar_seed;  // hex, drawn once
+};
+
+// Job states as the client reads them.
+inline constexpr const char* kQueued = "queued";
+inline constexpr const char* kRunning = "running";
+inline constexpr const char* kCompleted = "completed";
+inline constexpr const char* kFailed = "failed";
+inline constexpr const char* kCancelled = "cancelled";
+
+struct JobKey {
+  std::string principal;
+  std::string id;  // the client's idempotency key, a UUID
+  bool operator<(const JobKey& other) const = default;
+  auto operator<=>(const JobKey&) const = default;
+};
+
+struct JobRecord {
+  JobKey key;
+  std::string text, source, target;  // the text is dropped once the job has ended
+  std::string state;
+  std::optional<std::string> translation;  // when completed
+  std::optional<std::string> error_code;   // when failed
+};
+
+}  // namespace quilo::gateway

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Where the gateway keeps its state: one SQLite database in its data folder,
+// its schema brought up to date by numbered migrations when it opens. Safe
+// from any thread (one connection behind a mutex). Every failure of the
+// database is "storage_error".
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "gateway/records.h"
+#include "storage/sqlite.h"
+
+namespace quilo::gateway {
+
+// What redeeming an e-mail code came to.
+enum class Redemption { accepted, wrong_code, unusable };
+// What submitting a job came to.
+enum class Submission { created, existing, over_limit };
+
+class GatewayStore {
+ public:
+  // Opens (creating when missing) the database file and applies every
+  // migration it lacks; "storage_error" also for a database newer than this
+  // program.
+  static Result<std::unique_ptr<GatewayStore>> open(const std::filesystem::path& file);
+  // The number of migrations this program knows; the database's user_version.
+  static int schema_version();
+
+  Result<void> add_session(const SessionRecord& session);
+  // The unexpired session whose token has this digest; nullopt when none.
+  Result<std::optional<SessionRecord>> session(const std::string& token_digest, std::int64_t now);
+  // Ends a session; false when it did not exist.
+  Result<bool> end_session(const std::string& token_digest);
+
+  // How many challenges went to `email`, and came from `address`, since `since`.
+  Result<int> challenges_for_email_since(const std::string& email, std::int64_t since);
+  Result<int> challenges_from_address_since(const std::string& address, std::int64_t since);
+  // Creation time of the newest challenge for `email`; nullopt when none.
+  Result<std::optional<std::int64_t>> newest_challenge_time(const std::string& email);
+  Result<void> add_challenge(const ChallengeRecord& challenge);
+  // Checks `code` against challenge `id` in one transaction. accepted: the
+  // challenge is spent and its e-mail is in `email`. wrong_code: one attempt
+  // used. unusable: unknown, expired, spent, or out of attempts (the
+  // `max_attempts`-th wrong code spends it).
+  Result<Redemption> redeem_challenge(const std::string& id, const std::string& code, std::int64_t now,
+                                      int max_attempts, std::string& email);
+
+  // The user with this e-mail, made from `fresh` (id and seed) when new.
+  Result<UserRecord> user_for_email(const std::string& email, const UserRecord& fresh);
+  Result<std::optional<UserRecord>> user(const std::string& id);
+
+  // Translations the principal has submitted on Beijing day `day`.
+  Result<int> used_on(const std::string& principal, std::int64_t day);
+  // Creates the job and counts it on `day`, unless a job with this key exists
+  // (existing: `job` is its row) or the principal has used `limit` already.
+  Result<Submission> submit_job(const JobRecord& job, std::int64_t day, int limit, JobRecord& stored);
+  Result<std::optional<JobRecord>> job(const JobKey& key);
+  // queued → running; false when the job is no longer queued.
+  Result<bool> claim_job(const JobKey& key);
+  // running → completed (with the translation) or failed (with the code);
+  // false when the job was cancelled meanwhile.
+  Result<bool> finish_job(const JobKey& key, const Result<std::string>& outcome);
+  // running → queued, for a job this run could not finish.
+  Result<void> release_job(const JobKey& key);
+  // queued or running → cancelled; the job as it stands afterwards, nullopt
+  // when there is none.
+  Result<std::optional<JobRecord>> cancel_job(const JobKey& key);
+  // Jobs a previous run left unfinished, put back to queued in order of arrival.
+  Result<std::vector<JobKey>> requeue_unfinished();
+
+  Result<void> add_feedback(const std::string& user_id, const std::string& message, std::int64_t now);
+
+ private:
+  explicit GatewayStore(SqliteHandle db) : db_(std::move(db)) {}
+  SqliteHandle db_;
+  std::mutex mutex_;
+};
+
+}  // namespace quilo::gateway
