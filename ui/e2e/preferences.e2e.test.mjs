@@ -41,7 +41,7 @@ test("the address picks the first page; the sidebar, the program's tab event and
   await session.devserver.emit("preference-tab", "permissions", "preferences");
   await heading(page, "系统权限").waitFor();
   // Screen capture has nothing to switch on: its guide says what the desktop does, and opens no settings.
-  assert.match(await page.getByTestId("permission-screen").innerText(), /截图时按桌面的提示允许共享屏幕/);
+  assert.match(await page.getByTestId("permission-screen").innerText(), /无需在设置中授权/);
   assert.equal(await page.getByRole("button", { name: "前往设置（屏幕录制）" }).count(), 0);
 
   await backButton(page).click();

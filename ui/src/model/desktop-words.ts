@@ -112,12 +112,9 @@ export const DESKTOP_WORDS = {
     text: "开启权限后将自动更新状态。",
     replaces: "开启权限后将自动更新状态；开启屏幕录制权限后，请按系统提示重新打开 Quilo 使其生效。",
   },
-  screenStep: {
-    text: "截图时按桌面的提示允许共享屏幕",
-    replaces: "打开系统设置",
-  },
+  screenStep: { text: "无需在设置中授权", replaces: "打开系统设置" },
   screenStepDetails: {
-    text: "X11 会话无需授权；Wayland 会话会在截图时由桌面弹出屏幕共享对话框，在其中允许即可。",
+    text: "X11 会话中 Quilo 直接读取屏幕；Wayland 会话由桌面在截图时弹出自己的屏幕共享对话框。若仍无法截图，请在登录时选择 X11 会话。",
     replaces: "将下方 Quilo 图标拖拽到系统设置右侧「录屏与系统录音」列表中",
   },
 
