@@ -8,40 +8,51 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string_view>
 
+#include "desktop_permissions.h"
 #include "gobject_ptr.h"
 
 namespace quilo::native {
 
 namespace {
 
-constexpr int request_timeout_ms = 250;
-constexpr int registry_timeout_ms = 2000;
+using std::chrono::milliseconds;
+
+constexpr milliseconds longest_request(250);
+constexpr milliseconds registry_timeout(2000);
 // Our hot key's grab tells the program in front that it lost the keyboard
 // (X says so to every client while a grab is held), and GTK programs drop the
 // focused state of their widgets with it. The grab ends at the press, so the
 // focus comes back within moments: this is how long we ask again for it.
-constexpr auto focus_return_wait = std::chrono::milliseconds(150);
-constexpr auto focus_return_poll = std::chrono::milliseconds(10);
+constexpr milliseconds focus_return_wait(150);
+constexpr milliseconds focus_return_poll(10);
 // How many elements of the focused window are looked at to find the one with
-// keyboard focus, which AT-SPI names through a state rather than directly.
+// keyboard focus, where the program cannot search its tree itself.
 constexpr std::size_t focus_search_limit = 512;
 
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
+void set_request_timeout(milliseconds timeout) {
+  int ms = static_cast<int>(timeout.count());
+  atspi_set_timeout(ms, ms);
+}
 
-// Runs an AT-SPI request; its failure (no answer in time, an element gone)
-// leaves `error` set.
+// One AT-SPI request: it may take what is left of the read, up to a quarter
+// second; its failure (no answer in time, an element gone) is `failed()`.
 class Request {
  public:
+  explicit Request(const ReadDeadline& deadline) {
+    auto left = std::chrono::ceil<milliseconds>(deadline.remaining());
+    set_request_timeout(std::clamp(left, milliseconds(1), longest_request));
+  }
+  Request(const Request&) = delete;
+  Request& operator=(const Request&) = delete;
+  ~Request() { g_clear_error(&raw_); }
   GError** out() { return &raw_; }
   bool failed() {
     bool failed = raw_ != nullptr;
     g_clear_error(&raw_);
     return failed;
   }
-  ~Request() { g_clear_error(&raw_); }
 
  private:
   GError* raw_ = nullptr;
@@ -55,6 +66,9 @@ AccessibleRole role_kind(AtspiRole role) {
     case ATSPI_ROLE_COMBO_BOX:
       return AccessibleRole::text_input;
     case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+    case ATSPI_ROLE_DOCUMENT_EMAIL:
       return AccessibleRole::web_area;
     case ATSPI_ROLE_APPLICATION:
     case ATSPI_ROLE_FRAME:
@@ -70,6 +84,41 @@ AccessibleRole role_kind(AtspiRole role) {
   }
 }
 
+// Roles laid out as blocks, for programs that do not say how an element is
+// displayed.
+bool is_block_role(AtspiRole role) {
+  switch (role) {
+    case ATSPI_ROLE_PARAGRAPH:
+    case ATSPI_ROLE_HEADING:
+    case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_ARTICLE:
+    case ATSPI_ROLE_BLOCK_QUOTE:
+    case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_LIST_ITEM:
+    case ATSPI_ROLE_DESCRIPTION_LIST:
+    case ATSPI_ROLE_DESCRIPTION_TERM:
+    case ATSPI_ROLE_DESCRIPTION_VALUE:
+    case ATSPI_ROLE_TABLE:
+    case ATSPI_ROLE_TABLE_ROW:
+    case ATSPI_ROLE_CAPTION:
+    case ATSPI_ROLE_FORM:
+    case ATSPI_ROLE_HEADER:
+    case ATSPI_ROLE_FOOTER:
+    case ATSPI_ROLE_LANDMARK:
+    case ATSPI_ROLE_SEPARATOR:
+    case ATSPI_ROLE_DOCUMENT_WEB:
+    case ATSPI_ROLE_DOCUMENT_TEXT:
+    case ATSPI_ROLE_DOCUMENT_FRAME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct HashTableUnref {
+  void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+
 bool has_state(AtspiAccessible* element, AtspiStateType state) {
   GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(element));
   return states && atspi_state_set_contains(states.get(), state);
@@ -77,74 +126,128 @@ bool has_state(AtspiAccessible* element, AtspiStateType state) {
 
 class AtspiElement final : public AccessibleElement {
  public:
-  explicit AtspiElement(GObjectPtr<AtspiAccessible> element) : element_(std::move(element)) {}
+  AtspiElement(GObjectPtr<AtspiAccessible> element, const ReadDeadline& deadline)
+      : element_(std::move(element)), deadline_(deadline) {}
 
-  AccessibleRole role() const override {
-    Request request;
-    AtspiRole role = atspi_accessible_get_role(element_.get(), request.out());
-    return request.failed() ? AccessibleRole::none : role_kind(role);
-  }
+  AccessibleRole role() const override { return role_kind(atspi_role()); }
 
   int process() const override {
-    Request request;
+    Request request(deadline_);
     guint process = atspi_accessible_get_process_id(element_.get(), request.out());
     return request.failed() ? -1 : static_cast<int>(process);
   }
 
-  std::vector<std::string> selected_texts() const override {
-    std::vector<std::string> texts;
-    GObjectPtr<AtspiText> text(atspi_accessible_get_text_iface(element_.get()));
-    if (!text) return texts;
-    Request request;
+  bool has_text() const override { return text_iface() != nullptr; }
+
+  int character_count() const override {
+    auto text = text_iface();
+    if (!text) return 0;
+    Request request(deadline_);
+    gint count = atspi_text_get_character_count(text.get(), request.out());
+    return request.failed() ? 0 : count;
+  }
+
+  std::vector<TextSpan> selected_spans() const override {
+    std::vector<TextSpan> spans;
+    auto text = text_iface();
+    if (!text) return spans;
+    Request request(deadline_);
     gint count = atspi_text_get_n_selections(text.get(), request.out());
-    if (request.failed()) return texts;
-    for (gint i = 0; i < count; ++i) {
-      std::unique_ptr<AtspiRange, decltype(&g_free)> range(atspi_text_get_selection(text.get(), i, request.out()),
-                                                           &g_free);
-      if (request.failed() || !range) continue;
-      GCharPtr selected(atspi_text_get_text(text.get(), range->start_offset, range->end_offset, request.out()));
-      if (request.failed() || !selected) continue;
-      texts.emplace_back(selected.get());
+    if (request.failed()) return spans;
+    for (gint i = 0; i < count && !deadline_.passed(); ++i) {
+      Request range_request(deadline_);
+      std::unique_ptr<AtspiRange, decltype(&g_free)> range(
+          atspi_text_get_selection(text.get(), i, range_request.out()), &g_free);
+      if (range_request.failed() || !range || range->end_offset <= range->start_offset) continue;
+      spans.push_back({range->start_offset, range->end_offset});
     }
-    return texts;
+    return spans;
+  }
+
+  std::string text(TextSpan span) const override {
+    auto text = text_iface();
+    if (!text) return {};
+    Request request(deadline_);
+    GCharPtr content(atspi_text_get_text(text.get(), span.start, span.end, request.out()));
+    return request.failed() || !content ? std::string() : std::string(content.get());
+  }
+
+  std::unique_ptr<AccessibleElement> embedded_object(int offset) const override {
+    GObjectPtr<AtspiHypertext> hypertext(atspi_accessible_get_hypertext_iface(element_.get()));
+    if (!hypertext) return nullptr;
+    Request index_request(deadline_);
+    gint index = atspi_hypertext_get_link_index(hypertext.get(), offset, index_request.out());
+    if (index_request.failed() || index < 0) return nullptr;
+    Request link_request(deadline_);
+    GObjectPtr<AtspiHyperlink> link(atspi_hypertext_get_link(hypertext.get(), index, link_request.out()));
+    if (link_request.failed() || !link) return nullptr;
+    Request object_request(deadline_);
+    AtspiAccessible* object = atspi_hyperlink_get_object(link.get(), 0, object_request.out());
+    if (object_request.failed() || !object) return nullptr;
+    return std::make_unique<AtspiElement>(adopt(object), deadline_);
+  }
+
+  bool is_block() const override {
+    // Browsers say how each element is laid out; other programs have the role.
+    Request request(deadline_);
+    std::unique_ptr<GHashTable, HashTableUnref> attributes(
+        atspi_accessible_get_attributes(element_.get(), request.out()));
+    if (!request.failed() && attributes) {
+      if (auto* display = static_cast<const char*>(g_hash_table_lookup(attributes.get(), "display"))) {
+        return !std::string_view(display).starts_with("inline");
+      }
+    }
+    return is_block_role(atspi_role());
   }
 
   std::unique_ptr<AccessibleElement> parent() const override {
-    Request request;
+    Request request(deadline_);
     AtspiAccessible* parent = atspi_accessible_get_parent(element_.get(), request.out());
     if (request.failed() || !parent) return nullptr;
-    return std::make_unique<AtspiElement>(adopt(parent));
+    return std::make_unique<AtspiElement>(adopt(parent), deadline_);
   }
 
   std::vector<std::unique_ptr<AccessibleElement>> children() const override {
     std::vector<std::unique_ptr<AccessibleElement>> children;
-    for (auto& child : child_elements(element_.get())) children.push_back(std::make_unique<AtspiElement>(std::move(child)));
+    for (auto& child : child_elements(element_.get(), deadline_)) {
+      children.push_back(std::make_unique<AtspiElement>(std::move(child), deadline_));
+    }
     return children;
   }
 
-  static std::vector<GObjectPtr<AtspiAccessible>> child_elements(AtspiAccessible* element) {
+  static std::vector<GObjectPtr<AtspiAccessible>> child_elements(AtspiAccessible* element,
+                                                                 const ReadDeadline& deadline) {
     std::vector<GObjectPtr<AtspiAccessible>> children;
-    Request request;
+    Request request(deadline);
     gint count = atspi_accessible_get_child_count(element, request.out());
     if (request.failed()) return children;
-    for (gint i = 0; i < count; ++i) {
-      AtspiAccessible* child = atspi_accessible_get_child_at_index(element, i, request.out());
-      if (request.failed() || !child) continue;
+    for (gint i = 0; i < count && !deadline.passed(); ++i) {
+      Request child_request(deadline);
+      AtspiAccessible* child = atspi_accessible_get_child_at_index(element, i, child_request.out());
+      if (child_request.failed() || !child) continue;
       children.push_back(adopt(child));
     }
     return children;
   }
 
  private:
+  AtspiRole atspi_role() const {
+    Request request(deadline_);
+    AtspiRole role = atspi_accessible_get_role(element_.get(), request.out());
+    return request.failed() ? ATSPI_ROLE_INVALID : role;
+  }
+  GObjectPtr<AtspiText> text_iface() const { return GObjectPtr<AtspiText>(atspi_accessible_get_text_iface(element_.get())); }
+
   GObjectPtr<AtspiAccessible> element_;
+  const ReadDeadline& deadline_;
 };
 
 // The AT-SPI application of `process`, or null.
-GObjectPtr<AtspiAccessible> application_of(int process) {
+GObjectPtr<AtspiAccessible> application_of(int process, const ReadDeadline& deadline) {
   GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
   if (!desktop) return nullptr;
-  for (auto& application : AtspiElement::child_elements(desktop.get())) {
-    Request request;
+  for (auto& application : AtspiElement::child_elements(desktop.get(), deadline)) {
+    Request request(deadline);
     guint owner = atspi_accessible_get_process_id(application.get(), request.out());
     if (request.failed() || static_cast<int>(owner) != process) continue;
     // Focus and selection change between two presses; states and children
@@ -156,10 +259,10 @@ GObjectPtr<AtspiAccessible> application_of(int process) {
 }
 
 // The window of `process` the user works in: the active one, else the first.
-GObjectPtr<AtspiAccessible> active_window(int process) {
-  auto application = application_of(process);
+GObjectPtr<AtspiAccessible> active_window(int process, const ReadDeadline& deadline) {
+  auto application = application_of(process, deadline);
   if (!application) return nullptr;
-  auto windows = AtspiElement::child_elements(application.get());
+  auto windows = AtspiElement::child_elements(application.get(), deadline);
   for (auto& window : windows) {
     if (has_state(window.get(), ATSPI_STATE_ACTIVE)) return std::move(window);
   }
@@ -193,34 +296,78 @@ std::optional<int> window_process(Display* display, Window window) {
   return std::nullopt;
 }
 
-// The element of `process`'s window that has the keyboard focus, if any has it now.
-std::unique_ptr<AccessibleElement> element_with_focus(int process) {
-  auto window = active_window(process);
-  if (!window) return nullptr;
+struct MatchesFree {
+  void operator()(GArray* matches) const {
+    for (guint i = 0; i < matches->len; ++i) g_object_unref(g_array_index(matches, AtspiAccessible*, i));
+    g_array_free(matches, TRUE);
+  }
+};
+
+// The focused element as the program finds it in its own tree: one request
+// however large the tree (a long web page). nullopt when the program cannot
+// search (Qt's bridge has no collections), null when nothing has focus.
+std::optional<GObjectPtr<AtspiAccessible>> focus_by_collection(AtspiAccessible* window, const ReadDeadline& deadline) {
+  GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
+  if (!collection) return std::nullopt;
+  GObjectPtr<AtspiStateSet> focused(atspi_state_set_new(nullptr));
+  atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
+  GObjectPtr<AtspiMatchRule> rule(atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr,
+                                                       ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE,
+                                                       nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
+  Request request(deadline);
+  std::unique_ptr<GArray, MatchesFree> matches(
+      atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE,
+                                   request.out()));
+  if (request.failed() || !matches) return std::nullopt;
+  if (matches->len == 0) return GObjectPtr<AtspiAccessible>();
+  return retain(g_array_index(matches.get(), AtspiAccessible*, 0));
+}
+
+// The focused element found by asking each element of the window in turn.
+GObjectPtr<AtspiAccessible> focus_by_search(GObjectPtr<AtspiAccessible> window, const ReadDeadline& deadline) {
   std::vector<GObjectPtr<AtspiAccessible>> queue;
   queue.push_back(std::move(window));
-  for (std::size_t i = 0; i < queue.size() && i < focus_search_limit; ++i) {
+  for (std::size_t i = 0; i < queue.size() && i < focus_search_limit && !deadline.passed(); ++i) {
     AtspiAccessible* element = queue[i].get();
-    if (has_state(element, ATSPI_STATE_FOCUSED)) return std::make_unique<AtspiElement>(std::move(queue[i]));
+    if (has_state(element, ATSPI_STATE_FOCUSED)) return std::move(queue[i]);
     // Lists and tables that manage their own rows may hold thousands of them.
     if (has_state(element, ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
-    for (auto& child : AtspiElement::child_elements(element)) queue.push_back(std::move(child));
+    for (auto& child : AtspiElement::child_elements(element, deadline)) queue.push_back(std::move(child));
   }
   return nullptr;
 }
 
+// The element of `process`'s window that has the keyboard focus, if any has it now.
+GObjectPtr<AtspiAccessible> element_with_focus(int process, const ReadDeadline& deadline) {
+  auto window = active_window(process, deadline);
+  if (!window) return nullptr;
+  if (auto found = focus_by_collection(window.get(), deadline)) return std::move(*found);
+  return focus_by_search(std::move(window), deadline);
+}
+
 }  // namespace
+
+Result<std::string> AtspiSelection::read() {
+  ReadDeadline deadline(clock_, read_budget);
+  deadline_ = &deadline;
+  auto found = find_selection(*this, deadline);
+  deadline_ = nullptr;
+  set_request_timeout(longest_request);
+  if (!found && found.error().code == "no_selection" && !accessibility_enabled()) return fail("permission_denied");
+  return found;
+}
 
 bool AtspiSelection::reachable() {
   if (atspi_init() > 1) return false;
   // The registry answers for the bus itself: a slow answer from it is a busy
   // machine, not a missing permission, so it gets longer than the programs.
-  atspi_set_timeout(registry_timeout_ms, registry_timeout_ms);
+  set_request_timeout(registry_timeout);
   GObjectPtr<AtspiAccessible> desktop(atspi_get_desktop(0));
-  Request request;
-  if (desktop) atspi_accessible_get_child_count(desktop.get(), request.out());
-  atspi_set_timeout(request_timeout_ms, request_timeout_ms);
-  return desktop && !request.failed();
+  GError* error = nullptr;
+  if (desktop) atspi_accessible_get_child_count(desktop.get(), &error);
+  bool answered = desktop && !error;
+  g_clear_error(&error);
+  return answered;
 }
 
 std::optional<int> AtspiSelection::frontmost_process() {
@@ -240,18 +387,21 @@ std::optional<int> AtspiSelection::frontmost_process() {
 }
 
 std::unique_ptr<AccessibleElement> AtspiSelection::focused_element(int process) {
-  auto deadline = clock_.now() + focus_return_wait;
+  const ReadDeadline& deadline = *deadline_;
+  auto give_up = clock_.now() + focus_return_wait;
   for (;;) {
-    if (auto focused = element_with_focus(process)) return focused;
-    if (clock_.now() >= deadline) return nullptr;
+    if (auto focused = element_with_focus(process, deadline)) {
+      return std::make_unique<AtspiElement>(std::move(focused), deadline);
+    }
+    if (clock_.now() >= give_up || deadline.passed()) return nullptr;
     clock_.wait_for(focus_return_poll, {});
   }
 }
 
 std::unique_ptr<AccessibleElement> AtspiSelection::focused_window(int process) {
-  auto window = active_window(process);
+  auto window = active_window(process, *deadline_);
   if (!window) return nullptr;
-  return std::make_unique<AtspiElement>(std::move(window));
+  return std::make_unique<AtspiElement>(std::move(window), *deadline_);
 }
 
 }  // namespace quilo::native

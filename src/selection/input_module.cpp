@@ -2,6 +2,7 @@
 #include "selection/input_module.h"
 
 #include "core/white_space.h"
+#include "selection/hypertext.h"
 
 namespace quilo {
 
@@ -97,7 +98,7 @@ void InputModule::pressed(int id) {
 
 Result<Json> InputModule::read_selection() {
   std::string text = TRY(services_.desktop.selection.read());
-  if (is_blank(text)) return fail("no_selection");
+  if (!holds_visible_text(text)) return fail("no_selection");
   return Json{{"text", std::move(text)}};
 }
 

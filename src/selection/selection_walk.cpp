@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "selection/selection_walk.h"
 
-#include "core/white_space.h"
+#include "selection/hypertext.h"
 
 namespace quilo {
 
 namespace {
 
-std::optional<std::string> selection_on(const AccessibleElement& element) {
-  for (std::string& text : element.selected_texts()) {
-    if (!is_blank(text)) return std::move(text);
-  }
-  return std::nullopt;
+std::optional<std::string> selection_on(const AccessibleElement& element, const ReadDeadline& deadline) {
+  std::string text = selected_visible_text(element, deadline);
+  if (!holds_visible_text(text)) return std::nullopt;
+  return text;
 }
 
 bool is_container(AccessibleRole role) { return role == AccessibleRole::container || role == AccessibleRole::web_area; }
@@ -19,16 +18,17 @@ bool is_container(AccessibleRole role) { return role == AccessibleRole::containe
 // What asking the focused element and its ancestors came to.
 enum class Climb { found, stopped, nothing };
 
-Climb climb_from(const AccessibleElement& focused, int process, std::string& found) {
-  if (auto text = selection_on(focused)) {
+Climb climb_from(const AccessibleElement& focused, int process, const ReadDeadline& deadline, std::string& found) {
+  if (auto text = selection_on(focused, deadline)) {
     found = std::move(*text);
     return Climb::found;
   }
   // A caret in an edit field with nothing selected: the user meant that field.
   if (focused.role() == AccessibleRole::text_input) return Climb::stopped;
   std::unique_ptr<AccessibleElement> current = focused.parent();
-  for (int examined = 0; current && current->process() == process && examined < max_ancestors; ++examined) {
-    if (auto text = selection_on(*current)) {
+  for (int examined = 0; current && current->process() == process && examined < max_ancestors && !deadline.passed();
+       ++examined) {
+    if (auto text = selection_on(*current, deadline)) {
       found = std::move(*text);
       return Climb::found;
     }
@@ -40,15 +40,14 @@ Climb climb_from(const AccessibleElement& focused, int process, std::string& fou
 
 // A web document's selection in the window: breadth-first over a list that
 // only grows, so no more than max_walked_elements are ever looked at.
-std::optional<std::string> walk_window(std::unique_ptr<AccessibleElement> window, const Clock& clock) {
-  auto start = clock.now();
+std::optional<std::string> walk_window(std::unique_ptr<AccessibleElement> window, const ReadDeadline& deadline) {
   std::vector<std::unique_ptr<AccessibleElement>> queue;
   queue.push_back(std::move(window));
   for (std::size_t i = 0; i < queue.size(); ++i) {
-    if (clock.now() - start >= walk_budget) return std::nullopt;
+    if (deadline.passed()) return std::nullopt;
     const AccessibleElement& element = *queue[i];
     if (element.role() == AccessibleRole::web_area) {
-      if (auto text = selection_on(element)) return text;
+      if (auto text = selection_on(element, deadline)) return text;
       continue;
     }
     if (queue.size() >= max_walked_elements) continue;
@@ -62,7 +61,7 @@ std::optional<std::string> walk_window(std::unique_ptr<AccessibleElement> window
 
 }  // namespace
 
-Result<std::string> find_selection(AccessibleDesktop& desktop, const Clock& clock) {
+Result<std::string> find_selection(AccessibleDesktop& desktop, const ReadDeadline& deadline) {
   if (!desktop.reachable()) return fail("permission_denied");
   auto process = desktop.frontmost_process();
   if (!process) return fail("no_selection", "no program in front");
@@ -72,7 +71,7 @@ Result<std::string> find_selection(AccessibleDesktop& desktop, const Clock& cloc
   if (focused && focused->process() != *process) focused.reset();
   if (focused) {
     std::string found;
-    switch (climb_from(*focused, *process, found)) {
+    switch (climb_from(*focused, *process, deadline, found)) {
       case Climb::found:
         return found;
       case Climb::stopped:
@@ -84,7 +83,7 @@ Result<std::string> find_selection(AccessibleDesktop& desktop, const Clock& cloc
   bool walk = !focused || focused->role() == AccessibleRole::none || is_container(focused->role());
   if (walk) {
     if (auto window = desktop.focused_window(*process)) {
-      if (auto text = walk_window(std::move(window), clock)) return *text;
+      if (auto text = walk_window(std::move(window), deadline)) return *text;
     }
   }
   return fail("no_selection");
