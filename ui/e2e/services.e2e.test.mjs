@@ -100,6 +100,7 @@ test("without on-device translation a note saying which packages it needs stands
     "本机翻译需要 Apertium 和它的语言包：apertium-eng-spa（英语—西班牙语）、apertium-fr-es（法语—西班牙语）、" +
       "apertium-spa-ita（西班牙语—意大利语）、apertium-es-pt（西班牙语—葡萄牙语）。可继续使用官方或个人服务。",
   );
+  await screenshotsInBothSchemes(page, "services-on-device-missing", PREFERENCES_VIEWPORT);
   assert.deepEqual(problems, []);
 });
 
