@@ -6,8 +6,14 @@
 #include <openssl/x509.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace quilo {
@@ -35,34 +41,6 @@ struct SlistFree {
 using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
 using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
-
-// One easy handle driven by its own multi handle: the multi interface is
-// what lets another thread wake the transfer (curl_multi_wakeup) to cancel it.
-// The multi handle keeps the connections of finished exchanges, so a
-// transfer used again reuses them.
-class Transfer {
- public:
-  Transfer() : easy_(curl_easy_init()), multi_(curl_multi_init()) {}
-  ~Transfer() { finish(); }
-  Transfer(const Transfer&) = delete;
-  Transfer& operator=(const Transfer&) = delete;
-
-  bool valid() const { return easy_ && multi_; }
-  CURL* easy() const { return easy_.get(); }
-  CURLM* multi() const { return multi_.get(); }
-  bool start() { return added_ = curl_multi_add_handle(multi_.get(), easy_.get()) == CURLM_OK; }
-  // Ends the exchange and forgets its options; the connection stays with the multi handle.
-  void finish() {
-    if (added_) curl_multi_remove_handle(multi_.get(), easy_.get());
-    added_ = false;
-    if (easy_) curl_easy_reset(easy_.get());
-  }
-
- private:
-  EasyHandle easy_;
-  MultiHandle multi_;
-  bool added_ = false;
-};
 
 std::string_view trim(std::string_view s) {
   constexpr std::string_view kSpace = " \t\r\n";
@@ -194,65 +172,130 @@ Result<std::shared_ptr<X509_STORE>> read_authorities(std::span<const std::filesy
   return store;
 }
 
-// One exchange on `transfer`, which must be fresh or finished.
-Result<HttpResponse> perform(Transfer& transfer, const HttpRequest& request, X509_STORE* authorities,
-                             std::stop_token stop) {
-  HttpResponse response;
-  HeaderList headers = header_list(request.headers);
-  char error_text[CURL_ERROR_SIZE] = "";
-  BodySink body{.body = response.body, .limit = request.max_body};
-  configure(transfer.easy(), request, authorities, headers.get(), response, body, error_text);
-  if (!transfer.start()) return fail("network_error", "curl refused the transfer");
+// One exchange from start to completion: everything curl points into
+// (request body, header list, error text, body sink) lives here, at a fixed
+// address, until the exchange ends.
+struct Exchange {
+  Exchange(HttpRequest request_, HttpCompletion done_)
+      : request(std::move(request_)), done(std::move(done_)), easy(curl_easy_init()),
+        headers(header_list(request.headers)), body{.body = response.body, .limit = request.max_body} {}
 
-  // Gone when this returns, before the transfer is used again or destroyed.
-  std::stop_callback wake_on_stop(stop, [&] { curl_multi_wakeup(transfer.multi()); });
-  for (;;) {
-    if (stop.stop_requested()) return fail("cancelled");
-    int running = 0;
-    CURLMcode step = curl_multi_perform(transfer.multi(), &running);
-    if (step == CURLM_OK && running == 0) break;
-    // curl shortens this wait to its own next timer, the request timeout included.
-    if (step == CURLM_OK) step = curl_multi_poll(transfer.multi(), nullptr, 0, 1000, nullptr);
-    if (step != CURLM_OK) return fail("network_error", curl_multi_strerror(step));
+  // What the finished transfer amounts to.
+  Result<HttpResponse> outcome(CURLcode code) {
+    if (body.overflowed) return fail("response_too_large", "more than " + std::to_string(request.max_body) + " bytes");
+    if (code != CURLE_OK) return fail(transfer_error(code, error_text));
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    return std::move(response);
   }
 
-  int queued = 0;
-  CURLMsg* message = curl_multi_info_read(transfer.multi(), &queued);
-  CURLcode outcome = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_RECV_ERROR;
-  if (body.overflowed) return fail("response_too_large", "more than " + std::to_string(request.max_body) + " bytes");
-  if (outcome != CURLE_OK) return fail(transfer_error(outcome, error_text));
-  long status = 0;
-  curl_easy_getinfo(transfer.easy(), CURLINFO_RESPONSE_CODE, &status);
-  response.status = static_cast<int>(status);
-  return response;
-}
+  HttpRequest request;
+  HttpCompletion done;
+  EasyHandle easy;
+  HeaderList headers;
+  HttpResponse response;
+  BodySink body;
+  char error_text[CURL_ERROR_SIZE] = "";
+  std::atomic<bool> stopped = false;
+  std::optional<std::stop_callback<std::function<void()>>> on_stop;
+};
 
 }  // namespace
 
-// Transfers whose last exchange completed, with their open connections.
-struct CurlHttpClient::IdleTransfers {
-  // A few are enough: the program talks to a handful of hosts, a request or two at a time.
-  static constexpr std::size_t kKept = 4;
+// Every exchange of a client, driven by one thread through one multi handle:
+// a waiting exchange holds no thread, and the multi handle keeps the
+// connections of finished exchanges, so the next request to the same host
+// skips the TCP and TLS handshakes. A failed or stopped exchange's
+// connection is closed by curl, never reused.
+class CurlHttpClient::Reactor {
+ public:
+  Reactor() : multi_(curl_multi_init()), thread_([this](std::stop_token closing) { serve(closing); }) {}
+  // Exchanges still running are abandoned: their completions never run.
+  ~Reactor() {
+    thread_.request_stop();
+    wake();
+    thread_.join();
+    for (auto& [easy, exchange] : running_) curl_multi_remove_handle(multi_.get(), easy);
+  }
+  Reactor(const Reactor&) = delete;
+  Reactor& operator=(const Reactor&) = delete;
 
-  std::unique_ptr<Transfer> take() {
+  void submit(HttpRequest request, std::stop_token stop, HttpCompletion done, X509_STORE* authorities) {
+    auto exchange = std::make_unique<Exchange>(std::move(request), std::move(done));
+    if (!multi_ || !exchange->easy) return exchange->done(fail("network_error", "curl handles unavailable"));
+    configure(exchange->easy.get(), exchange->request, authorities, exchange->headers.get(), exchange->response,
+              exchange->body, exchange->error_text);
+    // Only a flag and a wake-up: the exchange ends on the reactor's thread.
+    exchange->on_stop.emplace(std::move(stop), [this, flag = &exchange->stopped] {
+      flag->store(true);
+      wake();
+    });
     {
-      std::scoped_lock lock(mutex);
-      if (!idle.empty()) {
-        auto transfer = std::move(idle.back());
-        idle.pop_back();
-        return transfer;
-      }
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(exchange));
     }
-    return std::make_unique<Transfer>();
-  }
-  void give_back(std::unique_ptr<Transfer> transfer) {
-    transfer->finish();
-    std::scoped_lock lock(mutex);
-    if (idle.size() < kKept) idle.push_back(std::move(transfer));
+    wake();
   }
 
-  std::mutex mutex;
-  std::vector<std::unique_ptr<Transfer>> idle;
+ private:
+  void wake() {
+    if (multi_) curl_multi_wakeup(multi_.get());
+  }
+
+  void serve(std::stop_token closing) {
+    while (!closing.stop_requested()) {
+      std::vector<std::unique_ptr<Exchange>> arrived;
+      {
+        std::lock_guard lock(mutex_);
+        arrived.swap(incoming_);
+      }
+      for (auto& exchange : arrived) {
+        CURL* easy = exchange->easy.get();
+        if (curl_multi_add_handle(multi_.get(), easy) != CURLM_OK) {
+          complete(std::move(exchange), fail("network_error", "curl refused the transfer"));
+        } else {
+          running_.emplace(easy, std::move(exchange));
+        }
+      }
+      for (auto it = running_.begin(); it != running_.end();) {
+        auto next = std::next(it);
+        if (it->second->stopped) end(it->first, fail("cancelled"));
+        it = next;
+      }
+      int active = 0;
+      curl_multi_perform(multi_.get(), &active);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        CURLcode code = message->data.result;
+        auto found = running_.find(message->easy_handle);
+        if (found != running_.end()) end(found->first, found->second->outcome(code));
+      }
+      // curl shortens this wait to its own next timer, the requests' time-outs included.
+      curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  void end(CURL* easy, Result<HttpResponse> result) {
+    auto found = running_.find(easy);
+    curl_multi_remove_handle(multi_.get(), easy);
+    auto exchange = std::move(found->second);
+    running_.erase(found);
+    complete(std::move(exchange), std::move(result));
+  }
+
+  static void complete(std::unique_ptr<Exchange> exchange, Result<HttpResponse> result) {
+    HttpCompletion done = std::move(exchange->done);
+    exchange.reset();  // unhooks its stop callback first
+    done(std::move(result));
+  }
+
+  MultiHandle multi_;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Exchange>> incoming_;             // guarded by mutex_
+  std::unordered_map<CURL*, std::unique_ptr<Exchange>> running_;  // the thread's own
+  std::jthread thread_;  // last: starts once everything it uses exists
 };
 
 std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
@@ -261,7 +304,14 @@ std::optional<std::string_view> HttpResponse::header(std::string_view name) cons
   return found->value;
 }
 
-CurlHttpClient::CurlHttpClient() : idle_(std::make_shared<IdleTransfers>()) {
+Result<HttpResponse> HttpClient::send(const HttpRequest& request, std::stop_token stop) const {
+  std::promise<Result<HttpResponse>> answer;
+  auto answered = answer.get_future();
+  start(request, std::move(stop), [&answer](Result<HttpResponse> result) { answer.set_value(std::move(result)); });
+  return answered.get();
+}
+
+CurlHttpClient::CurlHttpClient() : reactor_(std::make_shared<Reactor>()) {
   init_curl_once();
   authorities_ = read_authorities({}).value_or(nullptr);
 }
@@ -272,14 +322,9 @@ Result<CurlHttpClient> CurlHttpClient::with_extra_ca(std::span<const std::filesy
   return client;
 }
 
-Result<HttpResponse> CurlHttpClient::send(const HttpRequest& request, std::stop_token stop) const {
-  if (stop.stop_requested()) return fail("cancelled");
-  std::unique_ptr<Transfer> transfer = idle_->take();
-  if (!transfer->valid()) return fail("network_error", "curl handles unavailable");
-  auto response = perform(*transfer, request, authorities_.get(), stop);
-  // A transfer that failed or was stopped may hold a broken connection.
-  if (response) idle_->give_back(std::move(transfer));
-  return response;
+void CurlHttpClient::start(HttpRequest request, std::stop_token stop, HttpCompletion done) const {
+  if (stop.stop_requested()) return done(fail("cancelled"));
+  reactor_->submit(std::move(request), std::move(stop), std::move(done), authorities_.get());
 }
 
 }  // namespace quilo

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -50,20 +51,31 @@ struct HttpResponse {
   std::optional<std::string_view> header(std::string_view name) const;
 };
 
+// Runs once with the outcome of one exchange.
+using HttpCompletion = std::function<void(Result<HttpResponse>)>;
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
+  // Starts one exchange and returns at once; `done` runs exactly once, with
+  // what send() would answer, on the client's own thread (or in place when
+  // the exchange cannot start). Keep `done` short: longer work goes to a pool.
+  virtual void start(HttpRequest request, std::stop_token stop, HttpCompletion done) const = 0;
+
+  // start() and wait for it. Blocks; never call it from a completion.
   // Performs one exchange; any status, 3xx and 5xx included, is a response.
   // "cancelled" once `stop` is requested, "timeout" when request.timeout
   // passes, "response_too_large" for a body beyond request.max_body,
   // "network_error" for any other transport failure (the message carries the
   // detail), "invalid_input" for a URL that is not http(s).
-  virtual Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const = 0;
+  Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const;
 };
 
-// libcurl with OpenSSL. One client may serve any number of threads at once.
-// A finished exchange leaves its connection open for the client's next
-// request to the same host, which then skips the TCP and TLS handshakes.
+// libcurl with OpenSSL. One client may serve any number of threads at once;
+// all its exchanges run on one thread of its own. A finished exchange leaves
+// its connection open for the client's next request to the same host, which
+// then skips the TCP and TLS handshakes. Exchanges still running when the
+// client goes are abandoned: their completions never run.
 class CurlHttpClient final : public HttpClient {
  public:
   // Trusts the system's certificate authorities.
@@ -72,14 +84,14 @@ class CurlHttpClient final : public HttpClient {
   // (local test servers); "io_error" when a file cannot be read.
   static Result<CurlHttpClient> with_extra_ca(std::span<const std::filesystem::path> pem_files);
 
-  Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop = {}) const override;
+  void start(HttpRequest request, std::stop_token stop, HttpCompletion done) const override;
 
  private:
   // The trusted authorities, read once and shared by every connection (an
   // OpenSSL X509_STORE); null: curl reads its own default for each one.
   std::shared_ptr<x509_store_st> authorities_;
-  struct IdleTransfers;
-  std::shared_ptr<IdleTransfers> idle_;
+  class Reactor;
+  std::shared_ptr<Reactor> reactor_;
 };
 
 }  // namespace quilo

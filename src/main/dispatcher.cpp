@@ -2,7 +2,10 @@
 #include "main/dispatcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+
+#include "main/native_guard.h"
 
 namespace quilo {
 
@@ -85,11 +88,36 @@ Error argument_error(std::string_view command, std::string_view key, std::string
 
 }  // namespace
 
+struct Responder::Once {
+  std::function<void(Result<Reply>)> answer;
+  std::atomic<bool> answered = false;
+
+  void send(Result<Reply> reply) {
+    if (!answered.exchange(true)) answer(std::move(reply));
+  }
+  ~Once() { send(fail("native_callback_failed", "the command dropped its answer")); }
+};
+
+Responder::Responder(std::function<void(Result<Reply>)> answer) : once_(std::make_shared<Once>()) {
+  once_->answer = std::move(answer);
+}
+
+void Responder::operator()(Result<Reply> reply) const { once_->send(std::move(reply)); }
+
 Dispatcher::Dispatcher(WorkerPool& async_pool) : async_pool_(async_pool) {}
 
 bool Dispatcher::bind(std::string_view name, CommandHandler handler) {
   const CommandSpec* spec = find_command(name);
   if (!spec) return false;
+  handlers_[spec->name] = [handler = std::move(handler)](const CommandCall& call, Responder respond) {
+    respond(handler(call));
+  };
+  return true;
+}
+
+bool Dispatcher::bind_deferred(std::string_view name, DeferredHandler handler) {
+  const CommandSpec* spec = find_command(name);
+  if (!spec || spec->execution != Execution::async) return false;
   handlers_[spec->name] = std::move(handler);
   return true;
 }
@@ -133,13 +161,21 @@ void Dispatcher::invoke(std::string_view name, CommandRequest request, std::func
     done(Answer{.status = status, .error = std::move(call.error().code)});
     return;
   }
-  auto run = [body = handler->second, call = std::move(*call), done = std::move(done)]() mutable {
-    Result<Reply> reply = body(call);
+  Responder respond([done = std::move(done)](Result<Reply> reply) {
     if (reply) {
       done(Answer{.status = Answer::Status::ok, .value = std::move(*reply)});
     } else {
       done(Answer{.status = Answer::Status::failed, .error = std::move(reply.error().code)});
     }
+  });
+  auto run = [name = spec->name, body = handler->second, call = std::move(*call), respond]() {
+    // A throwing body (a library that throws, memory running out) answers an
+    // error: on a pool thread it would otherwise end the program.
+    auto started = guard_native_callback(name, [&]() -> Result<void> {
+      body(call, respond);
+      return {};
+    });
+    if (!started) respond(fail(started.error()));
   };
   if (spec->execution == Execution::plain) {
     run();

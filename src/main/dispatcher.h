@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,25 @@ struct CommandCall {
 
 using CommandHandler = std::function<Result<Reply>(const CommandCall&)>;
 
+// The answer of a deferred command: called once, from any thread, when its
+// work ends. Copies share one answer; should every copy be dropped unanswered
+// (a bug), the caller still hears "native_callback_failed".
+class Responder {
+ public:
+  explicit Responder(std::function<void(Result<Reply>)> answer);
+  // The first call answers; later ones are ignored.
+  void operator()(Result<Reply> reply) const;
+
+ private:
+  struct Once;
+  std::shared_ptr<Once> once_;
+};
+
+// An async command that answers when its work completes, not when the body
+// returns: the body starts the work (timers, transfers, callbacks) and
+// hands `respond` on, so no thread waits for the answer.
+using DeferredHandler = std::function<void(const CommandCall&, Responder respond)>;
+
 // One call as a transport hands it over.
 struct CommandRequest {
   std::string window = "main";
@@ -64,11 +84,16 @@ class Dispatcher {
   // Binds the handler of a command in the table; a later bind replaces it.
   // Returns false (and binds nothing) for a name the table does not have.
   bool bind(std::string_view name, CommandHandler handler);
+  // Binds an async command whose answer comes later; false (and nothing
+  // bound) for a name the table does not have or a plain command.
+  bool bind_deferred(std::string_view name, DeferredHandler handler);
 
   // Runs the call and answers through `done` exactly once. Must be called
   // on the main thread: plain commands run in place and `done` is called
   // before invoke returns; async ones run on the pool and `done` is called
-  // from a pool thread.
+  // from a pool thread (or, for deferred ones, wherever their work ends).
+  // A body that throws answers "native_callback_failed" and the program
+  // goes on.
   void invoke(std::string_view name, CommandRequest request, std::function<void(Answer)> done);
 
   // Decodes `body` for `spec` without running anything; the argument error
@@ -77,7 +102,7 @@ class Dispatcher {
 
  private:
   WorkerPool& async_pool_;
-  std::unordered_map<std::string_view, CommandHandler> handlers_;
+  std::unordered_map<std::string_view, DeferredHandler> handlers_;
 };
 
 }  // namespace quilo

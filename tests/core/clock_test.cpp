@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace quilo {
 namespace {
@@ -67,6 +70,55 @@ TEST(SystemClock, StopFromAnotherThreadEndsALongWait) {
   auto wait = std::async(std::launch::async, [&] { return clock.wait_for(1h, stop.get_token()); });
   stop.request_stop();
   EXPECT_FALSE(wait.get());
+}
+
+// What the alarms of a test rang with, in order.
+struct Rings {
+  std::mutex mutex;
+  std::vector<std::pair<int, bool>> rung;
+  Clock::Alarm alarm(int name) {
+    return [this, name](bool reached) {
+      std::lock_guard lock(mutex);
+      rung.emplace_back(name, reached);
+    };
+  }
+  std::vector<std::pair<int, bool>> seen() {
+    std::lock_guard lock(mutex);
+    return rung;
+  }
+};
+
+TEST(ManualClock, AlarmsRingOnceInDeadlineOrderOrFalseWhenStopped) {
+  ManualClock clock;
+  Rings rings;
+  std::stop_source stop, stopped_before;
+  stopped_before.request_stop();
+  clock.call_at(clock.now() + 2s, {}, rings.alarm(2));
+  clock.call_at(clock.now() + 1s, {}, rings.alarm(1));
+  clock.call_at(clock.now() + 3s, stop.get_token(), rings.alarm(3));
+  clock.call_at(clock.now() + 1s, stopped_before.get_token(), rings.alarm(4));  // rings in place
+  // An alarm that sets another already due: both ring within one advance.
+  clock.call_at(clock.now() + 2s, {}, [&](bool) { clock.call_at(clock.now(), {}, rings.alarm(5)); });
+  EXPECT_EQ(rings.seen(), (std::vector<std::pair<int, bool>>{{4, false}}));
+  clock.await_waiters(4);  // counted as waits, so tests start time once code waits
+  clock.advance(2s);
+  EXPECT_EQ(rings.seen(), (std::vector<std::pair<int, bool>>{{4, false}, {1, true}, {2, true}, {5, true}}));
+  stop.request_stop();
+  clock.advance(1h);
+  EXPECT_EQ(rings.seen().back(), (std::pair<int, bool>{3, false}));
+  EXPECT_EQ(rings.seen().size(), 5u);
+}
+
+TEST(SystemClock, AlarmsRingOnTheClocksThreadWithoutHoldingTheCaller) {
+  SystemClock clock;
+  std::promise<std::thread::id> rang;
+  std::stop_source stop;
+  std::promise<bool> stopped;
+  clock.call_at(clock.now() + 1h, stop.get_token(), [&](bool reached) { stopped.set_value(reached); });
+  clock.call_at(clock.now() + 10ms, {}, [&](bool) { rang.set_value(std::this_thread::get_id()); });
+  EXPECT_NE(rang.get_future().get(), std::this_thread::get_id());
+  stop.request_stop();
+  EXPECT_FALSE(stopped.get_future().get());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <future>
 #include <latch>
 #include <set>
@@ -166,6 +167,61 @@ TEST_F(DispatcherTest, PlainRunsInPlaceWhileAsyncRunsOnThePool) {
   plain_done.count_down();
   EXPECT_EQ(std::get<Json>(async_answer.get_future().get().value), "译文");
   EXPECT_NE(async_thread, std::this_thread::get_id());
+}
+
+TEST_F(DispatcherTest, ThrowingBodiesAnswerAnErrorOnBothPathsAndTheProgramGoesOn) {
+  struct Case {
+    std::string_view command, body;
+  };
+  const Case plain{"size_panel", R"({"height": 300})"};
+  const Case async{"get_quota", "{}"};
+  const Case deferred{"check_update", "{}"};
+  auto throwing = [](const CommandCall&) -> Result<Reply> { throw std::runtime_error("unreadable data folder"); };
+  ASSERT_TRUE(dispatcher_.bind(plain.command, throwing));
+  ASSERT_TRUE(dispatcher_.bind(async.command, [](const CommandCall&) -> Result<Reply> { throw std::bad_alloc(); }));
+  ASSERT_TRUE(dispatcher_.bind_deferred(deferred.command, [](const CommandCall&, Responder) { throw 42; }));
+  for (const Case& c : {plain, async, deferred}) {
+    testing::internal::CaptureStderr();
+    Answer answer = call(dispatcher_, c.command, std::string(c.body));
+    std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer.status, Answer::Status::failed) << c.command;
+    EXPECT_EQ(answer.error, "native_callback_failed") << c.command;
+    EXPECT_EQ(reported, "Quilo native callback failed: " + std::string(c.command) + "\n");
+  }
+  // Still serving: the pool threads survived the throws.
+  record("get_account");
+  EXPECT_EQ(call(dispatcher_, "get_account", "{}").status, Answer::Status::ok);
+}
+
+TEST_F(DispatcherTest, DeferredCommandsAnswerWhenTheirWorkEndsWithoutHoldingAThread) {
+  EXPECT_FALSE(dispatcher_.bind_deferred("size_panel", [](const CommandCall&, Responder) {}));  // plain
+  // Both pool threads are left free while more answers are outstanding than
+  // the pool has threads.
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<Responder> waiting;
+  ASSERT_TRUE(dispatcher_.bind_deferred("speak", [&](const CommandCall& c, Responder respond) {
+    std::lock_guard lock(mutex);
+    if (c.args["text"] == "drop") return;  // a bug: the answer is dropped
+    waiting.push_back(std::move(respond));
+    changed.notify_all();
+  }));
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < 5; ++i) {
+    auto promise = std::make_shared<std::promise<Answer>>();
+    answers.push_back(promise->get_future());
+    dispatcher_.invoke("speak", {.body = R"({"text": "hi", "language": "en"})"},
+                       [promise](Answer a) { promise->set_value(std::move(a)); });
+  }
+  Answer dropped = call(dispatcher_, "speak", R"({"text": "drop", "language": "en"})");
+  EXPECT_EQ(dropped.error, "native_callback_failed");
+  std::unique_lock lock(mutex);
+  changed.wait(lock, [&] { return waiting.size() == 5; });
+  for (Responder& respond : waiting) {
+    respond(Json("first"));
+    respond(fail("ignored"));  // only the first answer counts
+  }
+  for (auto& answer : answers) EXPECT_EQ(std::get<Json>(answer.get().value), "first");
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ TEST(SecretServiceStore, StoresReadsUpdatesAndRemoves) {
 class NotingHttpClient final : public HttpClient {
  public:
   explicit NotingHttpClient(CurlHttpClient client) : client_(std::move(client)) {}
-  Result<HttpResponse> send(const HttpRequest& request, std::stop_token stop) const override {
+  void start(HttpRequest request, std::stop_token stop, HttpCompletion done) const override {
     timeouts.push_back(request.timeout);
-    return client_.send(request, stop);
+    client_.start(std::move(request), std::move(stop), std::move(done));
   }
   mutable std::vector<std::chrono::milliseconds> timeouts;
 
