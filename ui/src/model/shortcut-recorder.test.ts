@@ -44,6 +44,7 @@ describe("strokes", () => {
     ["another shortcut's combination", [down("Option+Shift+T")], "Option+Shift+T", true, true, RECORDER_MESSAGES.conflict],
     ["another shortcut's combination in another order", [down("Shift+Option+S")], "Shift+Option+S", true, true, RECORDER_MESSAGES.conflict],
     ["a reserved combination", [down("Command+Q")], "Command+Q", true, true, RECORDER_MESSAGES.conflict],
+    ["pasting with Ctrl, which every program here uses", [down("Control+V")], "Control+V", true, true, RECORDER_MESSAGES.conflict],
     ["a partial stroke after a refusal clears it", [down("Command+Q"), down("Command+")], "Command+", false, false, ""],
   ])("%s", (_, strokes, pending, complete, invalid, status) => {
     const step = record(...(strokes as Stroke[]));
@@ -54,6 +55,11 @@ describe("strokes", () => {
 
   it("ignores strokes while not recording", () => {
     expect(receiveStroke(IDLE_RECORDER, down("Option+K"), OTHERS).state).toBe(IDLE_RECORDER);
+  });
+
+  it("refuses in the names this keyboard gives its keys", () => {
+    expect(RECORDER_MESSAGES.invalid).toContain("Ctrl、Alt、Shift 或 Super");
+    for (const text of Object.values(RECORDER_MESSAGES)) expect(text).not.toMatch(/Control|Option|Command|⌘|⌥|⌃/);
   });
 
   it("starting again clears a refused stroke", () => {
