@@ -7,7 +7,7 @@
 // Usage: node bench/page_bench.mjs <build dir> [runs] [quilo-probe]
 // (quilo-probe: by default the one of the build dir)
 import { spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -26,9 +26,11 @@ async function firstLine(child) {
   return JSON.parse(await new Promise((resolve) => createInterface({ input: child.stdout }).once("line", resolve)));
 }
 
-// 1. What the page costs to carry and to load.
+// 1. What the page costs to carry and to load: every script and stylesheet
+// (the entry's, and each view's, which a window loads when it shows that view).
 const sizes = {};
-for (const file of ["assets/index.js", "assets/index.css", "index.html"]) {
+const assets = readdirSync(join(build, "ui-dist", "assets")).filter((file) => /\.(js|css)$/.test(file));
+for (const file of ["index.html", ...assets.sort().map((asset) => `assets/${asset}`)]) {
   const bytes = readFileSync(join(build, "ui-dist", file));
   sizes[file] = { bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
 }

@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
-// One page, two windows: the address decides which root is drawn.
+// One page, two windows: the address decides which root is drawn, and only
+// that root's code and styles are loaded, so the panel carries nothing of
+// the preferences window.
 
 import { render } from "preact";
 import { announceListening, currentWindow } from "./bridge";
-import { PanelView } from "./views/panel";
-import { PreferencesView } from "./views/preferences";
 import "./theme.css";
 
-const Root = currentWindow() === "preferences" ? PreferencesView : PanelView;
-// Rendering is synchronous and mounting subscribes, so the page listens once it returns.
-render(<Root />, document.getElementById("app")!);
-announceListening();
+const root =
+  currentWindow() === "preferences"
+    ? import("./views/preferences").then((view) => view.PreferencesView)
+    : import("./views/panel").then((view) => view.PanelView);
+
+root.then((Root) => {
+  // Rendering is synchronous and mounting subscribes, so the page listens once it returns.
+  render(<Root />, document.getElementById("app")!);
+  announceListening();
+});

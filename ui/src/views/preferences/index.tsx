@@ -2,6 +2,7 @@
 // Root of the "preferences" window: the sidebar and the open page. Draws at
 // once from the fallbacks; the program's answers fill it in as they come.
 
+import { lazy, Suspense } from "preact/compat";
 import { useLayoutEffect } from "preact/hooks";
 import { dragWindow } from "../../bridge";
 import { StatusLine } from "../../components/status-line";
@@ -19,18 +20,20 @@ import {
   setStatus,
 } from "../../stores/preferences-window";
 import { uiOptions } from "../../stores/ui-options";
-import { AccountPage } from "../account-page";
-import { LibraryView } from "../library";
-import { ServicesPage } from "../services-page";
 import { AboutPage } from "./about-page";
 import { CapturePage } from "./capture-page";
 import { GeneralPage } from "./general-page";
 import { LanguagePage } from "./language-page";
-
 import { PageHeader } from "./page-header";
 import { PermissionsPage } from "./permissions-page";
 import { Sidebar } from "./sidebar";
 import styles from "./preferences.module.css";
+
+// The larger pages' code and styles load when such a page is first opened,
+// so the window carries what it shows first.
+const AccountPage = lazy(() => import("../account-page").then((page) => page.AccountPage));
+const LibraryView = lazy(() => import("../library").then((page) => page.LibraryView));
+const ServicesPage = lazy(() => import("../services-page").then((page) => page.ServicesPage));
 
 /** A single primary press on a header's bare surface moves the window. */
 function onHeaderPointerDown(event: PointerEvent): void {
@@ -61,19 +64,23 @@ export function PreferencesView() {
       />
       <main class={styles.pageArea}>
         {page === "favorite" || page === "recent" ? (
-          <LibraryView
-            kind={page}
-            onBack={onBack}
-            onHeaderPointerDown={onHeaderPointerDown}
-            remember={options.remember === true}
-            onRememberChange={(remember) => void saveOption("remember", remember)}
-            status={status}
-          />
+          <Suspense fallback={null}>
+            <LibraryView
+              kind={page}
+              onBack={onBack}
+              onHeaderPointerDown={onHeaderPointerDown}
+              remember={options.remember === true}
+              onRememberChange={(remember) => void saveOption("remember", remember)}
+              status={status}
+            />
+          </Suspense>
         ) : (
           <>
             <PageHeader title={pageTitle(page)} onBack={onBack} onPointerDown={onHeaderPointerDown} />
             <div class={styles.content} data-testid="page-content">
-              <PageContent page={page} />
+              <Suspense fallback={null}>
+                <PageContent page={page} />
+              </Suspense>
             </div>
             <div class={styles.status}>
               <StatusLine text={status} />
