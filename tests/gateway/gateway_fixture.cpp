@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+#include "gateway_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+namespace quilo::test {
+
+std::string code_of(const gateway::ApiAnswer& answer) {
+  return answer.body && answer.body->is_object() ? answer.body->value("code", "") : "";
+}
+
+GatewayFixture::GatewayFixture(gateway::ApiLimits limits) {
+  EXPECT_TRUE(provider_.start());
+  std::vector<std::filesystem::path> authorities{provider_.ca_file()};
+  http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::with_extra_ca(authorities).value());
+  engine_ = std::make_unique<gateway::ChatCompletionsEngine>(
+      *http_, gateway::ChatCompletionsUpstream{.endpoint = provider_.endpoint(), .key = "test-key", .model = "m"});
+  store_ = gateway::GatewayStore::open(folder_.path() / "gateway.sqlite3").value();
+  // One worker, so a job that never lets go of it holds up the next one.
+  jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, 1);
+  mailer_ = std::make_unique<gateway::PrintingMailer>(mail_);
+  api_ = std::make_unique<gateway::GatewayApi>(*store_, *jobs_, *mailer_, limits, [this] { return now_.load(); });
+}
+
+GatewayFixture::~GatewayFixture() = default;
+
+gateway::ApiAnswer GatewayFixture::call(const std::string& method, const std::string& path, const std::string& token,
+                                        const Json& body, const std::string& idempotency_key) {
+  return api_->handle({.method = method,
+                       .path = path,
+                       .authorization = token.empty() ? "" : "Bearer " + token,
+                       .idempotency_key = idempotency_key,
+                       .body = body.is_null() ? "" : dump_json(body),
+                       .address = "127.0.0.1"});
+}
+
+std::string GatewayFixture::guest() {
+  auto answer = call("POST", "/auth/guests", "", {{"deviceId", kDevice}});
+  EXPECT_EQ(answer.status, 200);
+  return answer.body.value().value("sessionToken", "");
+}
+
+std::string GatewayFixture::code_sent_to(const std::string& email) const {
+  // Codes go to the address as the gateway keeps it, in lower case.
+  std::string mailbox = email;
+  for (char& c : mailbox) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::istringstream lines(mail_.str());
+  std::string code;
+  for (std::string line; std::getline(lines, line);) {
+    Json sent = parse_json(line).value_or(Json());
+    if (sent.is_object() && sent.value("email", "") == mailbox) code = sent.value("code", "");
+  }
+  return code;
+}
+
+std::string GatewayFixture::sign_in(const std::string& email) {
+  auto challenge = call("POST", "/auth/challenges", "", {{"email", email}, {"deviceId", kDevice}});
+  EXPECT_EQ(challenge.status, 200) << dump_json(challenge.body.value_or(nullptr));
+  auto session = call("POST", "/auth/sessions", "",
+                      {{"challengeId", challenge.body.value().value("challengeId", "")},
+                       {"code", code_sent_to(email)},
+                       {"deviceId", kDevice}});
+  EXPECT_EQ(session.status, 200) << dump_json(session.body.value_or(nullptr));
+  return session.body.value().value("sessionToken", "");
+}
+
+Json GatewayFixture::finished_job(const std::string& token, const std::string& id) {
+  Json job;
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    job = call("GET", "/translations/" + id, token).body.value_or(nullptr);
+    std::string state = job.is_object() ? job.value("state", "") : "";
+    if (state != "queued" && state != "running") return job;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < give_up);
+  return job;
+}
+
+}  // namespace quilo::test

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// A whole gateway in the test's process: its API over a real database in a
+// fresh folder, jobs translated by a fake chat-completions provider on
+// loopback, e-mail codes written to a string, and a clock the test moves.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/http_client.h"
+#include "gateway/api.h"
+#include "gateway/chat_completions_engine.h"
+#include "gateway/job_runner.h"
+#include "gateway/store.h"
+#include "support/fake_provider.h"
+#include "support/temp_dir.h"
+
+namespace quilo::test {
+
+// The "code" of an error answer; empty for any other answer.
+std::string code_of(const gateway::ApiAnswer& answer);
+
+class GatewayFixture {
+ public:
+  // A moment well inside a Beijing day: 2026-03-10 10:00 in Beijing.
+  static constexpr std::int64_t kStart = 1'773'108'000;
+  static constexpr const char* kDevice = "6f1c2b9e-3d4a-4c5b-8e7f-0a1b2c3d4e5f";
+
+  explicit GatewayFixture(gateway::ApiLimits limits = {});
+  ~GatewayFixture();
+
+  gateway::ApiAnswer call(const std::string& method, const std::string& path, const std::string& token = "",
+                          const Json& body = nullptr, const std::string& idempotency_key = "");
+  // A fresh guest token for kDevice.
+  std::string guest();
+  // Signs `email` in with the code it was sent; the account's token.
+  std::string sign_in(const std::string& email);
+  // The last code sent to `email` (in any case); empty when none was.
+  std::string code_sent_to(const std::string& email) const;
+  // Polls the job until it has ended (at most ten seconds); its last body.
+  Json finished_job(const std::string& token, const std::string& id);
+
+  void advance(std::int64_t seconds) { now_ += seconds; }
+  FakeProvider& provider() { return provider_; }
+  gateway::GatewayStore& store() { return *store_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
+
+ private:
+  TempDir folder_;
+  FakeProvider provider_{"openai-chat-completions"};
+  std::unique_ptr<CurlHttpClient> http_;
+  std::unique_ptr<gateway::ChatCompletionsEngine> engine_;
+  std::unique_ptr<gateway::GatewayStore> store_;
+  std::unique_ptr<gateway::JobRunner> jobs_;
+  std::ostringstream mail_;
+  std::unique_ptr<gateway::PrintingMailer> mailer_;
+  std::atomic<std::int64_t> now_ = kStart;
+  std::unique_ptr<gateway::GatewayApi> api_;
+};
+
+}  // namespace quilo::test
