@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "capture/capture_commands.h"
+
+namespace quilo {
+
+namespace {
+
+std::string text_arg(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
+
+Result<Reply> as_reply(Result<Json> result) {
+  if (!result) return fail(result.error());
+  return std::move(*result);
+}
+
+Result<Reply> as_reply(Result<void> result) {
+  if (!result) return fail(result.error());
+  return Json();
+}
+
+Result<Reply> as_reply(Result<std::filesystem::path> result) {
+  if (!result) return fail(result.error());
+  return Json(result->string());
+}
+
+}  // namespace
+
+void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture) {
+  dispatcher.bind("start_capture", [&capture](const CommandCall&) { return as_reply(capture.start_capture()); });
+  dispatcher.bind("extract_text", [&capture](const CommandCall& call) {
+    return as_reply(capture.extract_text(text_arg(call, "imageId")));
+  });
+  dispatcher.bind("read_capture_qr",
+                  [&capture](const CommandCall& call) { return as_reply(capture.read_qr(text_arg(call, "imageId"))); });
+  dispatcher.bind("open_capture_qr_link", [&capture](const CommandCall& call) {
+    return as_reply(capture.open_link(text_arg(call, "address")));
+  });
+  dispatcher.bind("export_image", [&capture](const CommandCall& call) {
+    return as_reply(capture.export_image(text_arg(call, "imageId"), text_arg(call, "action")));
+  });
+  dispatcher.bind("discard_image", [&capture](const CommandCall& call) -> Result<Reply> {
+    capture.release_capture(text_arg(call, "imageId"));
+    return Json();
+  });
+  dispatcher.bind("capture_save_location", [&capture](const CommandCall&) { return as_reply(capture.save_folder()); });
+  dispatcher.bind("update_capture_save_location",
+                  [&capture](const CommandCall&) { return as_reply(capture.choose_save_folder()); });
+}
+
+}  // namespace quilo

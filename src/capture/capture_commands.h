@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// The capture commands: start_capture, extract_text, read_capture_qr
+// (async); open_capture_qr_link, export_image, discard_image,
+// capture_save_location, update_capture_save_location (plain).
+#pragma once
+
+#include "capture/capture_module.h"
+#include "main/dispatcher.h"
+
+namespace quilo {
+
+// `capture` must outlive the dispatcher.
+void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture);
+
+}  // namespace quilo

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "capture/capture_module.h"
+
+#include <array>
+#include <chrono>
+#include <future>
+
+#include "capture/capture_files.h"
+#include "capture/capture_link.h"
+#include "capture/png_image.h"
+#include "capture/qr_codes.h"
+
+namespace quilo {
+
+namespace {
+
+// The waiting half of start_capture. An overlay that goes away without
+// answering still answers "cancelled".
+class RegionAnswer {
+ public:
+  std::future<Result<PickedRegion>> future() { return promise_.get_future(); }
+  void send(Result<PickedRegion> outcome) {
+    if (sent_) return;
+    sent_ = true;
+    promise_.set_value(std::move(outcome));
+  }
+  ~RegionAnswer() { send(fail("cancelled")); }
+
+ private:
+  std::promise<Result<PickedRegion>> promise_;
+  bool sent_ = false;
+};
+
+constexpr std::array<std::string_view, 4> export_actions{"copy", "finish", "save_png", "pin"};
+
+bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+}  // namespace
+
+CaptureModule::CaptureModule(CaptureServices services) : s_(std::move(services)), reader_(s_.text_reader) {}
+
+Result<Json> CaptureModule::start_capture() {
+  // The first capture of a run starts the text reader, so that its models
+  // are loaded while the user is still selecting.
+  reader_.warm();
+  auto answer = std::make_shared<RegionAnswer>();
+  auto picked_future = answer->future();
+  s_.main_queue.post([this, answer]() mutable {
+    if (pending_) return answer->send(fail("busy"));
+    pending_ = true;
+    held_.clear();
+    s_.desktop.pick_region([this, answer](Result<PickedRegion> picked) {
+      pending_ = false;
+      answer->send(std::move(picked));
+    });
+  });
+  answer.reset();
+  Result<Json> region = captured_region(picked_future.get());
+  if (!region) {
+    const std::string& code = region.error().code;
+    if ((code == "permission_requested" || code == "permission_denied") && s_.show_panel) {
+      s_.main_queue.post(s_.show_panel);
+    }
+    s_.last_error.record(code);
+  }
+  return region;
+}
+
+Result<Json> CaptureModule::captured_region(Result<PickedRegion> picked) {
+  if (!picked) return fail(picked.error());
+  std::string entry = picked->entry.empty() ? "select" : picked->entry;
+  std::string id = TRY(hold(std::move(picked->png), entry));
+  return Json{{"imageId", id},
+              {"editable", true},
+              {"entry", entry},
+              {"toolbarAbove", picked->toolbar_above},
+              {"rightInset", picked->right_inset}};
+}
+
+Result<std::string> CaptureModule::hold(std::string png, std::string entry) {
+  TRY(check_png(png));
+  return held_.hold(std::move(png), std::move(entry));
+}
+
+std::optional<HeldImage> CaptureModule::capture_data(std::string_view id) const { return held_.find(id); }
+
+void CaptureModule::release_capture(std::string_view id) { held_.release(id); }
+
+void CaptureModule::capture_owner_closed() {
+  held_.clear();
+  if (pending_) s_.desktop.cancel_pick();
+}
+
+void CaptureModule::notify_capture_closed() {
+  // Nobody to tell when the main window is gone: nothing shows the capture then.
+  [[maybe_unused]] auto sent = s_.events.emit_to("main", "capture-closed", Json());
+}
+
+Result<Json> CaptureModule::recognise(std::string_view id, bool text) {
+  if (has_nul(id)) return fail("invalid_image");
+  std::optional<HeldImage> image = held_.find(id);
+  if (!image) return fail("invalid_image");
+  Result<Json> result = text ? read_text(*image->png) : read_codes(*image->png);
+  // What was read belongs to an image the user no longer looks at.
+  if (!held_.still_holds(image->png)) return fail("cancelled");
+  return result;
+}
+
+Result<Json> CaptureModule::read_text(const std::string& png) {
+  auto pieces = TRY(reader_.read(png));
+  auto lines = join_text_lines(std::move(pieces));
+  if (!lines) return fail("no_text");
+  return text_result_json(*lines);
+}
+
+Result<Json> CaptureModule::read_codes(const std::string& png) {
+  auto rgba = decode_png(png);
+  if (!rgba) return fail("extract_failed", rgba.error().message);
+  return qr_codes_json(TRY(read_qr_codes(*rgba)));
+}
+
+Result<Json> CaptureModule::extract_text(std::string_view id) {
+  auto result = recognise(id, true);
+  if (!result) s_.last_error.record(result.error().code);
+  return result;
+}
+
+Result<Json> CaptureModule::read_qr(std::string_view id) { return recognise(id, false); }
+
+Result<void> CaptureModule::open_link(const std::string& address) {
+  if (!is_openable_capture_link(address)) return fail("invalid_link");
+  return s_.opener.open_address(address);
+}
+
+Result<void> CaptureModule::export_image(std::string_view id, std::string_view action) {
+  if (std::ranges::find(export_actions, action) == export_actions.end()) return fail("invalid_input");
+  std::filesystem::path folder;
+  if (action == "finish" || action == "save_png") {
+    folder = TRY(save_folder());
+    if (has_nul(folder.native())) return fail("invalid_directory");
+  }
+  std::optional<HeldImage> image = held_.find(id);
+  if (has_nul(id) || !image) return fail("invalid_image");
+  if (action == "copy") return s_.desktop.copy_png(*image->png);
+  if (action == "finish") {
+    TRY(save_capture_file(folder, *image->png, std::chrono::system_clock::now()));
+    return {};
+  }
+  if (action == "save_png") {
+    auto path = s_.desktop.choose_save_path(folder, "Quilo 截图.png");
+    if (!path) return fail("cancelled");
+    return write_capture_file(*path, *image->png);
+  }
+  return fail("export_failed", "pinned pictures come with the editor");
+}
+
+Result<std::filesystem::path> CaptureModule::save_folder() {
+  return capture_save_folder(s_.store, default_capture_folder());
+}
+
+Result<std::filesystem::path> CaptureModule::choose_save_folder() {
+  auto current = save_folder();
+  if (!current && current.error().code != "directory_unavailable") return current;
+  const char* home = std::getenv("HOME");
+  std::filesystem::path start = current ? *current : std::filesystem::path(home ? home : "/");
+  auto chosen = s_.desktop.choose_folder(start);
+  if (!chosen) return current;
+  std::error_code error;
+  if (has_nul(chosen->native()) || !std::filesystem::is_directory(*chosen, error)) {
+    return fail("invalid_directory");
+  }
+  TRY(s_.store.write("captureDirectory", chosen->string()));
+  return *chosen;
+}
+
+}  // namespace quilo

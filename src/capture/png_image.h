@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// PNG in and out of memory (libpng), for captures and what is read from them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace quilo {
+
+// Pixels in rows top to bottom, four bytes each: red, green, blue, alpha.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4
+};
+
+// Whether `bytes` start with the PNG signature and carry a readable header
+// of positive size; "invalid_image" otherwise. Cheap: no pixels decoded.
+Result<void> check_png(std::string_view bytes);
+
+// Decodes the whole image to RGBA; "invalid_image" for anything that is
+// not a complete PNG.
+Result<RgbaImage> decode_png(std::string_view bytes);
+
+// Encodes RGBA pixels as PNG with the fastest compression (captures are
+// held in memory and mostly flat colour, where speed matters more than
+// size); "encode_failed" when libpng refuses.
+Result<std::string> encode_png(const RgbaImage& image);
+
+}  // namespace quilo

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// quilo-text-reader: the text recognition worker. Reads PNG frames on stdin
+// and answers each with the text lines it finds, as one JSON frame on
+// stdout: [{"text", "x", "y", "w", "h"}, ...] with boxes normalised to the
+// image, or {"error": text}. Ends at the end of its input.
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "capture/frame_pipe.h"
+#include "capture/word_spacing.h"
+#include "core/json.h"
+
+namespace {
+
+using namespace quilo;
+
+// All four models read every line: Japanese needs its own for kana, the two
+// Chinese ones tell the character sets apart, and English reads Latin text
+// best. Simplified Chinese leads, since most of what our users read is.
+constexpr const char* languages = "chi_sim+jpn+chi_tra+eng";
+
+// Below this height a line is read at twice its size: the models were
+// trained on print-sized text, and screen text is small.
+constexpr int small_line = 28;
+
+struct PixFree {
+  void operator()(Pix* pix) const { pixDestroy(&pix); }
+};
+using PixPtr = std::unique_ptr<Pix, PixFree>;
+struct BoxaFree {
+  void operator()(Boxa* boxes) const { boxaDestroy(&boxes); }
+};
+
+struct Line {
+  int left, top, right, bottom;  // in the picture's pixels
+  std::string text;
+};
+
+// Grey, dark text on a light ground: light-on-dark screen text (dark themes,
+// banners) is inverted, which the models need to read it at all.
+PixPtr dark_on_light(Pix* picture) {
+  PixPtr grey(pixConvertTo8(picture, 0));
+  if (!grey) return nullptr;
+  l_float32 mean = 0;
+  if (pixGetAverageMasked(grey.get(), nullptr, 0, 0, 1, L_MEAN_ABSVAL, &mean) == 0 && mean < 128) {
+    pixInvert(grey.get(), grey.get());
+  }
+  return grey;
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> new_engine() {
+  auto engine = std::make_unique<tesseract::TessBaseAPI>();
+  if (engine->Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+  // Screen pictures carry no resolution; saying one keeps Tesseract from
+  // guessing (and from telling stderr about it).
+  engine->SetVariable("user_defined_dpi", "300");
+  return engine;
+}
+
+// The text lines of the page, found without recognising anything.
+std::vector<Line> find_lines(tesseract::TessBaseAPI& engine, Pix* grey) {
+  engine.SetPageSegMode(tesseract::PSM_AUTO);
+  engine.SetImage(grey);
+  std::vector<Line> lines;
+  Boxa* found = engine.GetComponentImages(tesseract::RIL_TEXTLINE, true, nullptr, nullptr);
+  std::unique_ptr<Boxa, BoxaFree> boxes(found);
+  for (int i = 0; found && i < boxaGetCount(found); ++i) {
+    l_int32 x, y, w, h;
+    if (boxaGetBoxGeometry(found, i, &x, &y, &w, &h) == 0 && w > 0 && h > 0) lines.push_back({x, y, x + w, y + h, {}});
+  }
+  engine.Clear();
+  return lines;
+}
+
+// Reads one line: cut out with a margin (the models want some ground around
+// the glyphs), enlarged when small, recognised as a single line.
+std::string read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
+  int margin = std::max(4, (line.bottom - line.top) / 4);
+  int left = std::max(0, line.left - margin), top = std::max(0, line.top - margin);
+  int right = std::min<int>(pixGetWidth(grey), line.right + margin);
+  int bottom = std::min<int>(pixGetHeight(grey), line.bottom + margin);
+  Box* area = boxCreate(left, top, right - left, bottom - top);
+  PixPtr cut(pixClipRectangle(grey, area, nullptr));
+  boxDestroy(&area);
+  if (!cut) return {};
+  PixPtr ready(line.bottom - line.top < small_line ? pixScaleGrayLI(cut.get(), 2.0f, 2.0f) : pixClone(cut.get()));
+  engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+  engine.SetImage(ready.get());
+  if (engine.Recognize(nullptr) != 0) return {};
+  std::vector<std::string> words;
+  std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+  if (it) {
+    do {
+      std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+      if (word) words.emplace_back(word.get());
+    } while (it->Next(tesseract::RIL_WORD));
+  }
+  engine.Clear();
+  return join_words(words);
+}
+
+// The engines, one per core (at most two: each holds every model), and the
+// lines of one picture shared out among them.
+class Readers {
+ public:
+  bool start() {
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+    for (unsigned i = 0; i < count; ++i) {
+      auto engine = new_engine();
+      if (!engine) return !engines_.empty();
+      engines_.push_back(std::move(engine));
+    }
+    return true;
+  }
+
+  std::string recognise(std::string_view png) {
+    PixPtr picture(pixReadMem(reinterpret_cast<const l_uint8*>(png.data()), png.size()));
+    if (!picture) return dump_json(Json{{"error", "unreadable image"}});
+    PixPtr grey = dark_on_light(picture.get());
+    if (!grey) return dump_json(Json{{"error", "cannot prepare the image"}});
+    std::vector<Line> lines = find_lines(*engines_.front(), grey.get());
+
+    std::atomic<size_t> next{0};
+    auto work = [&](tesseract::TessBaseAPI& engine) {
+      for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = read_line(engine, grey.get(), lines[i]);
+    };
+    std::vector<std::jthread> helpers;
+    for (size_t i = 1; i < engines_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(*engines_[i]));
+    work(*engines_.front());
+    helpers.clear();
+
+    double width = pixGetWidth(grey.get()), height = pixGetHeight(grey.get());
+    Json answer = Json::array();
+    for (const Line& line : lines) {
+      if (line.text.empty()) continue;
+      answer.push_back(Json{{"text", line.text},
+                            {"x", line.left / width},
+                            {"y", line.top / height},
+                            {"w", (line.right - line.left) / width},
+                            {"h", (line.bottom - line.top) / height}});
+    }
+    return dump_json(answer);
+  }
+
+ private:
+  std::vector<std::unique_ptr<tesseract::TessBaseAPI>> engines_;
+};
+
+}  // namespace
+
+int main() {
+  Readers readers;
+  if (!readers.start()) {
+    write_frame(STDOUT_FILENO, dump_json(Json{{"error", "no language models"}}));
+    return 1;
+  }
+  while (auto png = read_frame(STDIN_FILENO)) {
+    if (!write_frame(STDOUT_FILENO, readers.recognise(*png))) return 1;
+  }
+  return 0;
+}
