@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -107,7 +108,7 @@ TEST_F(AccountTest, UnreadableSessionsAreExpired) {
   EXPECT_EQ(token_with_session(good).error().code, "session_expired");
   std::filesystem::remove(dir_.path() / kSessionKeyFile);
   EXPECT_EQ(token_with_session(good).error().code, "session_expired");
-  std::ofstream(dir_.path() / kSessionKeyFile, std::ios::binary) << "short";
+  std::ofstream(dir_.path() / kSessionKeyFile, std::ios::binary) << "not ours";
   EXPECT_EQ(token_with_session(good).error().code, "storage_error");
 }
 
@@ -295,6 +296,41 @@ TEST(SessionKey, ConcurrentFirstSignInsAgreeOnOneKey) {
   EXPECT_EQ(read_session_key(dir.path()).value(), keys[0]);
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(SessionKey, OnlyAPrivatePlainFileOfExactly32BytesIsAKey) {
+  test::TempDir dir;
+  const auto file = dir.path() / kSessionKeyFile;
+  const auto elsewhere = dir.path() / "elsewhere.key";
+  auto write = [](const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), mode);
+  };
+  const std::string key(32, 'k');
+  struct Case {
+    std::string_view what;
+    std::function<void()> make;
+  };
+  for (const Case& c : {
+           Case{"readable by others", [&] { write(file, key, 0644); }},
+           Case{"writable by the group", [&] { write(file, key, 0620); }},
+           Case{"too short", [&] { write(file, "short", 0600); }},
+           Case{"too long", [&] { write(file, key + "k", 0600); }},
+           Case{"a link to a good key",
+            [&] {
+              write(elsewhere, key, 0600);
+              std::filesystem::create_symlink(elsewhere, file);
+            }},
+           Case{"a folder", [&] { std::filesystem::create_directory(file); }},
+       }) {
+    c.make();
+    EXPECT_EQ(read_session_key(dir.path()).error().code, "storage_error") << c.what;
+    EXPECT_EQ(session_key_for_saving(dir.path()).error().code, "storage_error") << c.what;
+    std::filesystem::remove_all(file);
+  }
+  write(file, key, 0600);
+  EXPECT_EQ(read_session_key(dir.path()).value(), key);
 }
 
 TEST(SessionContexts, SameSessionIgnoresTheOwner) {
