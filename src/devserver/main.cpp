@@ -34,6 +34,10 @@ constexpr const char* usage =
 Result<Options> parse_options(int argc, char** argv) {
   Options options;
   options.runtime.gateway_url = QUILO_GATEWAY_URL;
+  // The development host runs from the build tree and is never installed, so
+  // the resources it finds by itself are those its build made (the program
+  // finds its own beside its folder instead).
+  options.runtime.resources_dir = QUILO_BUILD_RESOURCES;
   bool data_dir_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];

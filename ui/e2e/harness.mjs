@@ -5,7 +5,8 @@
 //   QUILO_DEVSERVER       the quilo-devserver binary (required)
 //   QUILO_FAKE_GATEWAY    the quilo-fake-gateway binary (tests that need the gateway skip without it)
 //   QUILO_FAKE_PROVIDER   the quilo-fake-provider binary (likewise)
-//   QUILO_RESOURCES       the program's resource folder, with the offline dictionary (likewise)
+//   QUILO_RESOURCES       the resource folder of quilo-devserver's build, which it finds by itself; set
+//                         once the offline dictionary is built there (tests that need it skip without)
 //   QUILO_SCREENSHOT_DIR  where screenshots go; none are taken without it
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -87,7 +88,6 @@ export async function startDevserver(workDir, { gateway = null, extraArgs = [] }
   assert.ok(binary, "QUILO_DEVSERVER must name the quilo-devserver binary");
   const dataDir = await mkdtemp(join(workDir, "data-"));
   const args = ["--data-dir", dataDir, ...extraArgs];
-  if (process.env.QUILO_RESOURCES) args.push("--resources", process.env.QUILO_RESOURCES);
   if (gateway) args.push("--gateway", gateway.baseUrl, "--ca-file", gateway.caFile);
   const child = spawn(binary, args, { stdio: ["ignore", "pipe", "inherit"] });
   const { url: origin, token } = JSON.parse(await lineReader(child, "quilo-devserver")());
