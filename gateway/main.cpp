@@ -4,6 +4,7 @@
 // Development contract:
 //   quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL
 //                 --upstream-key KEY] [--upstream-ca FILE] [--upstream-model NAME]
+//                 [--guest-daily-limit N] [--account-daily-limit N]
 // serves HTTPS on 127.0.0.1 with a certificate made for the run and prints
 // {"baseUrl": "https://127.0.0.1:<port>/v1", "caFile": "<path>"} as its first
 // line, then one line {"email", "code"} for every e-mail code. It translates
@@ -40,6 +41,7 @@ using namespace quilo::gateway;
 
 struct DevOptions {
   int port = 0;
+  ApiLimits limits;
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::string> upstream_url, upstream_key, upstream_model;
   std::optional<std::filesystem::path> upstream_ca;
@@ -47,7 +49,16 @@ struct DevOptions {
 
 constexpr const char* usage =
     "usage: quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL --upstream-key KEY]\n"
-    "                           [--upstream-ca FILE] [--upstream-model NAME]\n";
+    "                           [--upstream-ca FILE] [--upstream-model NAME]\n"
+    "                           [--guest-daily-limit N] [--account-daily-limit N]\n";
+
+// A whole number from `low` to `high`, or nullopt.
+std::optional<int> whole_number(const std::string& text, long low, long high) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < low || value > high) return std::nullopt;
+  return static_cast<int>(value);
+}
 
 Result<DevOptions> parse_dev_options(int argc, char** argv) {
   if (argc < 2 || std::string_view(argv[1]) != "--dev") return fail("usage", "only --dev is available");
@@ -57,10 +68,13 @@ Result<DevOptions> parse_dev_options(int argc, char** argv) {
     if (i + 1 >= argc) return fail("usage", std::string(flag) + " needs a value");
     std::string value = argv[++i];
     if (flag == "--port") {
-      char* end = nullptr;
-      long port = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || port < 0 || port > 65535) return fail("usage", "--port takes a number from 0 to 65535");
-      options.port = static_cast<int>(port);
+      auto port = whole_number(value, 0, 65535);
+      if (!port) return fail("usage", "--port takes a number from 0 to 65535");
+      options.port = *port;
+    } else if (flag == "--guest-daily-limit" || flag == "--account-daily-limit") {
+      auto limit = whole_number(value, 0, 1'000'000);
+      if (!limit) return fail("usage", std::string(flag) + " takes a number from 0 to 1000000");
+      (flag == "--guest-daily-limit" ? options.limits.guest_daily : options.limits.account_daily) = *limit;
     } else if (flag == "--data-dir") {
       options.data_dir = value;
     } else if (flag == "--upstream-url") {
@@ -169,7 +183,7 @@ Result<int> run_dev(const DevOptions& options) {
   JobRunner jobs(*store, *engine, 4);
   for (JobKey& key : TRY(store->requeue_unfinished())) jobs.enqueue(std::move(key));
   PrintingMailer mailer(std::cout);
-  GatewayApi api(*store, jobs, mailer, ApiLimits{}, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+  GatewayApi api(*store, jobs, mailer, options.limits, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
 
   ServerCertificates certificates = TRY(make_server_certificates());
   std::filesystem::path ca_file = run.path() / "ca.pem";

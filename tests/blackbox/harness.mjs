@@ -1,25 +1,56 @@
 // SPDX-License-Identifier: MIT
-// Starting the development host with the fake gateway beside it, and calling
-// it as the page does. Paths come from QUILO_DEVSERVER and QUILO_FAKE_GATEWAY.
+// Starting the development host with a gateway beside it (the fake one, or
+// the real quilo-gateway in its development mode translating through a fake
+// provider), and calling it as the page does. Paths come from QUILO_DEVSERVER,
+// QUILO_FAKE_GATEWAY, QUILO_GATEWAY and QUILO_FAKE_PROVIDER.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 
-// Starts a program and answers it with the JSON of its first line.
+// Starts a program and answers it with the JSON of its first line; `lines`
+// holds every later line that is a JSON object.
 async function start(program, args) {
   const child = spawn(program, args, { stdio: ["pipe", "pipe", "inherit"] });
+  const reader = createInterface({ input: child.stdout });
+  const lines = [];
   const line = await new Promise((resolve, reject) => {
     child.once("error", reject);
     child.once("exit", (code) => reject(new Error(`${program} exited with ${code}`)));
-    createInterface({ input: child.stdout }).once("line", resolve);
+    reader.once("line", resolve);
   });
-  return { child, ready: JSON.parse(line) };
+  reader.on("line", (later) => {
+    if (later.startsWith("{")) lines.push(JSON.parse(later));
+  });
+  return { child, ready: JSON.parse(line), lines };
 }
 
 export async function startHost() {
   const gateway = await start(process.env.QUILO_FAKE_GATEWAY, []);
+  return hostBeside(gateway, () => gateway.child.stdin.end());
+}
+
+// The development host on quilo-gateway --dev with `gatewayArgs`, the gateway
+// translating through a fake chat-completions provider. The answer also has
+// `codeFor(email)`, the last e-mail code the gateway printed for that address,
+// and `gatewayProcess`.
+export async function startHostOnGateway(gatewayArgs = []) {
+  const provider = await start(process.env.QUILO_FAKE_PROVIDER, ["openai-chat-completions"]);
+  const gateway = await start(process.env.QUILO_GATEWAY, [
+    "--dev", "--upstream-url", provider.ready.endpoint, "--upstream-key", provider.ready.key,
+    "--upstream-ca", provider.ready.caFile, ...gatewayArgs,
+  ]);
+  const host = await hostBeside(gateway, () => {
+    gateway.child.stdin.end();
+    provider.child.stdin.end();
+  });
+  host.codeFor = (email) => gateway.lines.findLast((line) => line.email === email)?.code;
+  host.gatewayProcess = gateway.child;
+  return host;
+}
+
+async function hostBeside(gateway, stopGateway) {
   const dataDir = mkdtempSync(join(tmpdir(), "quilo-blackbox-"));
   const devserver = await start(process.env.QUILO_DEVSERVER, [
     "--data-dir", dataDir, "--gateway", gateway.ready.baseUrl, "--ca-file", gateway.ready.caFile,
@@ -70,7 +101,7 @@ export async function startHost() {
     watch,
     stop() {
       devserver.child.kill();
-      gateway.child.stdin.end();
+      stopGateway();
       rmSync(dataDir, { recursive: true, force: true });
     },
   };
