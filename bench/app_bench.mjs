@@ -99,7 +99,8 @@ const variants = [
   { name: "without memory pressure settings", without: ["memory-pressure"] },
   { name: "without document-viewer cache model", without: ["document-viewer-cache"] },
   { name: "without software rendering", without: ["software-rendering"] },
-  { name: "no trims", without: ["memory-pressure", "document-viewer-cache", "software-rendering"] },
+  { name: "without interpreted scripts (JIT on)", without: ["interpreted-scripts"] },
+  { name: "no trims", without: ["memory-pressure", "document-viewer-cache", "software-rendering", "interpreted-scripts"] },
   { name: "preferences open, one shared web process", without: [], preferences: true },
   { name: "preferences open, a web process each", without: ["shared-web-process"], preferences: true },
 ];

@@ -52,6 +52,7 @@ struct WebKitTrims {
   bool memory_pressure = true;        // web and network processes give memory back early
   bool document_viewer_cache = true;  // no page cache, no memory cache of resources
   bool software_rendering = true;     // no GL context in the web process
+  bool interpreted_scripts = true;    // the web process runs the page's scripts without JIT tiers
 };
 
 // An instrument for tests and benchmarks, never used by the program: a

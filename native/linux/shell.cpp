@@ -136,6 +136,7 @@ Result<std::unique_ptr<Shell>> Shell::start(ShellOptions options) {
   // Before GTK starts: X11 names the window class after it.
   g_set_prgname(options.config.identifier.c_str());
   g_set_application_name(options.config.product_name.c_str());
+  prepare_web_process_environment(options.trims);
   if (!gtk_init_check(nullptr, nullptr)) return fail("display_unavailable", "cannot open the display");
 
   auto parts = std::make_unique<Parts>(std::move(options));

@@ -42,6 +42,14 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer handler) {
 
 }  // namespace
 
+void prepare_web_process_environment(const WebKitTrims& trims) {
+  // Our page is a few hundred lines of views that wait on the user; the JIT
+  // tiers would only add their compilers' memory and threads to the web
+  // process. JavaScriptCore reads its options from the environment when it
+  // starts, and the web process inherits ours. A value the user set stays.
+  if (trims.interpreted_scripts) g_setenv("JSC_useJIT", "false", FALSE);
+}
+
 GObjectPtr<WebKitWebContext> create_web_context(const WebKitTrims& trims, SchemeHandler& handler) {
   auto data = adopt(webkit_website_data_manager_new_ephemeral());
   std::unique_ptr<WebKitMemoryPressureSettings, PressureSettingsFree> pressure;

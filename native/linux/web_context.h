@@ -19,6 +19,10 @@ class SchemeHandler {
   virtual void handle(WebKitURISchemeRequest* request) = 0;
 };
 
+// Applies the trims that the web processes take from the environment they
+// inherit. Call before GTK starts, while the program runs one thread.
+void prepare_web_process_environment(const WebKitTrims& trims);
+
 // `handler` must outlive the context. Call before any web view exists: the
 // network process reads its memory settings when it starts.
 GObjectPtr<WebKitWebContext> create_web_context(const WebKitTrims& trims, SchemeHandler& handler);

@@ -10,7 +10,7 @@
 // printed as one line "<window>\t<text>". A report {"open": "preferences",
 // "tab": T} also opens the preferences window on tab T. TRIM is one of
 // shared-web-process, memory-pressure, document-viewer-cache,
-// software-rendering: that memory trim is left off.
+// software-rendering, interpreted-scripts: that memory trim is left off.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -30,6 +30,7 @@ bool leave_off(native::WebKitTrims& trims, std::string_view trim) {
                : trim == "memory-pressure"       ? &trims.memory_pressure
                : trim == "document-viewer-cache" ? &trims.document_viewer_cache
                : trim == "software-rendering"    ? &trims.software_rendering
+               : trim == "interpreted-scripts"   ? &trims.interpreted_scripts
                                                  : nullptr;
   if (flag) *flag = false;
   return flag != nullptr;
