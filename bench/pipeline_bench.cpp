@@ -62,7 +62,7 @@ int main() {
   Account account(**store, official, events, dir.path());
   LastError last_error;
   SystemClock clock;
-  // The pool joins its tasks before the pipeline they run in is gone.
+  // Reset before the pool goes: the pipeline's last steps run on it.
   std::optional<Pipeline> pipeline;
   WorkerPool pool(4);
   Profile profile{.id = "personal", .name = "bench", .endpoint = provider.endpoint(),
@@ -74,8 +74,11 @@ int main() {
   pipeline.emplace(PipelineServices{
       .store = **store, .account = account, .events = events, .last_error = last_error, .clock = clock,
       .async_pool = pool,
-      .others = {.personal = [&](const std::string&, const TranslationRequest&,
-                                 std::stop_token stop) { return exchange(stop); },
+      .others = {.personal = [&](const std::string&, const TranslationRequest&, std::stop_token stop,
+                                 ServiceDone done) {
+                   start_request_translation(*http, profile, "test-key", "en", "zh-Hans", text, kProviderTimeout, stop,
+                                             std::move(done));
+                 },
                  .apple = {}}});
   Dispatcher dispatcher(pool);
   bind_translate_commands(dispatcher, *pipeline);
@@ -89,4 +92,5 @@ int main() {
     return started && events.wait();
   });
   std::printf("pipeline overhead (median): %.0f us\n", whole - bare);
+  pipeline.reset();  // while the pool still runs its last steps
 }

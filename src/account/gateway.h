@@ -3,6 +3,7 @@
 // error codes passed through.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -35,9 +36,16 @@ class Gateway {
   // that is not JSON, or an error without a code.
   Result<Json> call(const GatewayRequest& request, std::stop_token stop = {}) const;
 
+  // call() without waiting: `done` runs once with its answer, on the HTTP
+  // client's thread, so it must be short.
+  using Completion = std::function<void(Result<Json>)>;
+  void start(const GatewayRequest& request, std::stop_token stop, Completion done) const;
+
   const std::string& base_url() const { return base_url_; }
 
  private:
+  HttpRequest http_request(const GatewayRequest& request) const;
+
   const HttpClient& http_;
   std::string base_url_;
   std::chrono::milliseconds timeout_;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <future>
 #include <ranges>
 
 #include "core/child_process.h"
@@ -52,22 +53,32 @@ bool AppleTranslation::available() const {
   return std::filesystem::is_regular_file(companion_, error) && program_on_path("apertium", search_path_);
 }
 
-Result<std::string> AppleTranslation::run(std::string_view text, std::string_view source, std::string_view target,
-                                          std::stop_token stop) const {
-  if (!available()) return fail("apple_unavailable");
+void AppleTranslation::start(std::string_view text, std::string_view source, std::string_view target,
+                             std::stop_token stop, std::function<void(Result<std::string>)> done) const {
+  if (!available()) return done(fail("apple_unavailable"));
   ChildCommand command{.argv = {companion_.string()},
                        .extra_env = {"PATH=" + search_path_},
                        .input = dump_json(Json{{"source", source}, {"target", target}, {"text", text}}),
                        .timeout = kDeadline};
-  auto output = run_child_process(command, clock_, stop);
-  if (!output) {
-    const std::string& code = output.error().code;
-    if (code == "cancelled" || code == "timeout") return fail(output.error());
-    if (code == "spawn_failed") return fail("apple_unavailable", output.error().message);
-    return fail("apple_failed", output.error().message);
-  }
-  // What the companion wrote to standard error is of no use to anyone here.
-  return outcome(std::move(*output));
+  start_child_process(command, clock_, std::move(stop), [done = std::move(done)](Result<ChildOutput> output) {
+    if (!output) {
+      const std::string& code = output.error().code;
+      if (code == "cancelled" || code == "timeout") return done(fail(output.error()));
+      if (code == "spawn_failed") return done(fail("apple_unavailable", output.error().message));
+      return done(fail("apple_failed", output.error().message));
+    }
+    // What the companion wrote to standard error is of no use to anyone here.
+    done(outcome(std::move(*output)));
+  });
+}
+
+Result<std::string> AppleTranslation::run(std::string_view text, std::string_view source, std::string_view target,
+                                          std::stop_token stop) const {
+  std::promise<Result<std::string>> translated;
+  auto answered = translated.get_future();
+  start(text, source, target, std::move(stop),
+        [&translated](Result<std::string> answer) { translated.set_value(std::move(answer)); });
+  return answered.get();
 }
 
 }  // namespace quilo

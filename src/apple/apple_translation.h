@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -30,13 +31,19 @@ class AppleTranslation {
   // search path) and the companion file exists.
   bool available() const;
 
-  // The translation of `text` from `source` to `target`, untrimmed. Blocks;
-  // call it from a worker thread. "apple_unavailable" when not available()
+  // Starts the companion for the translation of `text` from `source` to
+  // `target` and returns; `done` runs once with the translation, untrimmed,
+  // on the thread that watches child processes (in place when the companion
+  // cannot start), so it must be short. "apple_unavailable" when not available()
   // or the companion cannot be started; "apple_language" for a pair that is
   // not installed; "cancelled" when the user cancelled in the companion's
   // window or `stop` was requested (the companion is killed); "timeout"
   // after kDeadline (killed too); "apple_failed" for every other failure,
   // output that is not UTF-8 included.
+  void start(std::string_view text, std::string_view source, std::string_view target, std::stop_token stop,
+             std::function<void(Result<std::string>)> done) const;
+
+  // start(), waiting for its answer.
   Result<std::string> run(std::string_view text, std::string_view source, std::string_view target,
                           std::stop_token stop = {}) const;
 

@@ -17,9 +17,17 @@ extern "C" {
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "core/unique_fd.h"
 
 extern char** environ;
 
@@ -31,31 +39,9 @@ Error system_error(std::string code, std::string_view what) {
   return Error{std::move(code), std::string(what) + ": " + std::strerror(errno)};
 }
 
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  ~Fd() { reset(); }
-
-  int get() const { return fd_; }  // -1 when closed, which poll() skips
-  bool is_open() const { return fd_ >= 0; }
-  void reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_ = -1;
-};
-
 struct Pipe {
-  Fd read_end;
-  Fd write_end;
+  UniqueFd read_end;
+  UniqueFd write_end;
 };
 
 // Both ends close on exec, so a child started by another thread at the same
@@ -63,12 +49,12 @@ struct Pipe {
 Result<Pipe> make_pipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return fail(system_error("io_error", "pipe2"));
-  return Pipe{Fd(fds[0]), Fd(fds[1])};
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
 // Only our ends become non-blocking: the flag lives on the open file, and
 // children expect blocking standard streams.
-Result<void> make_nonblocking(const Fd& fd) {
+Result<void> make_nonblocking(const UniqueFd& fd) {
   int flags = fcntl(fd.get(), F_GETFL);
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
     return fail(system_error("io_error", "fcntl"));
@@ -80,7 +66,7 @@ Result<void> make_nonblocking(const Fd& fd) {
 // and reaps it, so no error path leaves a stray process or a zombie.
 class RunningChild {
  public:
-  RunningChild(pid_t pid, Fd exit_fd) : pid_(pid), exit_fd_(std::move(exit_fd)) {}
+  RunningChild(pid_t pid, UniqueFd exit_fd) : pid_(pid), exit_fd_(std::move(exit_fd)) {}
   RunningChild(RunningChild&& other) noexcept
       : pid_(std::exchange(other.pid_, -1)), exit_fd_(std::move(other.exit_fd_)) {}
   RunningChild& operator=(RunningChild&&) = delete;
@@ -110,14 +96,14 @@ class RunningChild {
 
  private:
   pid_t pid_;
-  Fd exit_fd_;  // pidfd
+  UniqueFd exit_fd_;  // pidfd
 };
 
 struct Spawned {
   RunningChild child;
-  Fd input;  // its stdin
-  Fd out;    // its stdout
-  Fd err;    // its stderr
+  UniqueFd input;  // its stdin
+  UniqueFd out;    // its stdout
+  UniqueFd err;    // its stderr
 };
 
 struct SpawnActions {
@@ -194,7 +180,7 @@ Result<Spawned> spawn(const ChildCommand& command) {
   int error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), envp.data());
   if (error != 0) return fail("spawn_failed", command.argv[0] + ": " + std::strerror(error));
 
-  Fd exit_fd(pidfd_open(pid, 0));
+  UniqueFd exit_fd(pidfd_open(pid, 0));
   RunningChild child(pid, std::move(exit_fd));
   if (child.exit_fd() < 0) return fail(system_error("spawn_failed", "pidfd_open"));
   TRY(make_nonblocking(input.write_end));
@@ -228,7 +214,7 @@ ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
 
 // Hands over as much input as the pipe takes now; closes stdin when all is
 // written. A child that closed its end did not want the rest: dropped.
-Result<void> feed(Fd& input, std::string_view& pending) {
+Result<void> feed(UniqueFd& input, std::string_view& pending) {
   ssize_t written = write_without_sigpipe(input.get(), pending);
   if (written < 0) {
     if (errno == EAGAIN || errno == EINTR) return {};
@@ -245,7 +231,7 @@ Result<void> feed(Fd& input, std::string_view& pending) {
 
 // Appends what the pipe holds now; closes it at end of file.
 // "output_too_large" once `into` would grow beyond `limit`.
-Result<void> drain(Fd& from, std::string& into, std::size_t limit, std::span<char> buffer) {
+Result<void> drain(UniqueFd& from, std::string& into, std::size_t limit, std::span<char> buffer) {
   ssize_t got = ::read(from.get(), buffer.data(), buffer.size());
   if (got < 0) {
     if (errno == EAGAIN || errno == EINTR) return {};
@@ -267,76 +253,166 @@ int exit_status(int wait_status) {
   return 128 + WTERMSIG(wait_status);
 }
 
-// Why the run must end early. The first reason given wins; the eventfd wakes
-// the poll loop from the stop callback or the deadline thread.
-class Interruption {
- public:
-  explicit Interruption(Fd wake) : wake_(std::move(wake)) {}
-
-  int wake_fd() const { return wake_.get(); }
-  void raise(const char* code) {
-    const char* none = nullptr;
-    if (code_.compare_exchange_strong(none, code)) {
-      // Fails only when the counter would overflow, which one write cannot do.
-      eventfd_write(wake_.get(), 1);
-    }
+// One child from its start to its end: its pipes, what it wrote, and why
+// it must end early (the first reason given wins).
+struct WatchedChild {
+  WatchedChild(const ChildCommand& command_, Spawned spawned_, ChildDone done_)
+      : command(command_), spawned(std::move(spawned_)), done(std::move(done_)) {
+    pending_input = command.input;
+    if (pending_input.empty()) spawned.input.reset();
   }
-  Error error() const { return Error{code_.load(), {}}; }
+
+  // One step on what poll() reported; an error ends the child.
+  Result<void> serve(const std::array<pollfd, 4>& fds, std::span<char> buffer) {
+    if (fds[0].revents != 0) TRY(feed(spawned.input, pending_input));
+    if (fds[1].revents != 0) TRY(drain(spawned.out, output.out, command.max_output, buffer));
+    if (fds[2].revents != 0) TRY(drain(spawned.err, output.err, command.max_output, buffer));
+    if (fds[3].revents != 0) exited = true;
+    return {};
+  }
+  bool over() const { return !spawned.out.is_open() && !spawned.err.is_open() && exited; }
+
+  const ChildCommand command;
+  Spawned spawned;
+  std::string_view pending_input;
+  ChildOutput output;
+  bool exited = false;
+  ChildDone done;
+  std::atomic<const char*> interrupted = nullptr;
+  std::optional<std::stop_callback<std::function<void()>>> on_stop;
+  std::stop_source settled;  // drops the deadline's alarm once the child ended
+};
+
+// Every running child of the process, served by one thread that polls their
+// pipes and exit descriptors: a child that runs for minutes holds no thread
+// of its own. Lives until the process ends.
+class ChildWatcher {
+ public:
+  static ChildWatcher& instance() {
+    static ChildWatcher watcher;
+    return watcher;
+  }
+
+  void watch(std::shared_ptr<WatchedChild> child) {
+    {
+      std::lock_guard lock(mutex_);
+      arrived_.push_back(std::move(child));
+    }
+    wake();
+  }
+  // Ends `child` early with `code` ("cancelled", "timeout"), from any thread.
+  void interrupt(WatchedChild& child, const char* code) {
+    const char* none = nullptr;
+    if (child.interrupted.compare_exchange_strong(none, code)) wake();
+  }
 
  private:
-  Fd wake_;
-  std::atomic<const char*> code_ = nullptr;
+  ChildWatcher() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this](std::stop_token closing) { serve(closing); }) {}
+  ~ChildWatcher() {
+    thread_.request_stop();
+    wake();
+  }
+
+  void wake() {
+    // Fails only when the counter would overflow, which it cannot in practice.
+    eventfd_write(wake_.get(), 1);
+  }
+
+  void serve(std::stop_token closing) {
+    std::vector<std::shared_ptr<WatchedChild>> children;
+    std::vector<pollfd> fds;
+    std::array<char, 64 * 1024> buffer;
+    while (!closing.stop_requested()) {
+      {
+        std::lock_guard lock(mutex_);
+        for (auto& child : arrived_) children.push_back(std::move(child));
+        arrived_.clear();
+      }
+      for (auto it = children.begin(); it != children.end();) {
+        const char* code = (*it)->interrupted.load();
+        if (code) {
+          (*it)->spawned.child.kill_and_reap();
+          end(**it, fail(code));
+          it = children.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      fds.assign(1, pollfd{wake_.get(), POLLIN, 0});
+      for (const auto& child : children) {
+        const Spawned& s = child->spawned;
+        fds.push_back({s.input.get(), POLLOUT, 0});
+        fds.push_back({s.out.get(), POLLIN, 0});
+        fds.push_back({s.err.get(), POLLIN, 0});
+        fds.push_back({child->exited ? -1 : s.child.exit_fd(), POLLIN, 0});
+      }
+      if (::poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR: look again
+      if (fds[0].revents != 0) {
+        eventfd_t drained = 0;
+        eventfd_read(wake_.get(), &drained);
+      }
+      for (std::size_t i = 0; i < children.size();) {
+        WatchedChild& child = *children[i];
+        std::array<pollfd, 4> own{fds[1 + 4 * i], fds[2 + 4 * i], fds[3 + 4 * i], fds[4 + 4 * i]};
+        auto step = child.serve(own, buffer);
+        if (!step || child.over()) {
+          // Leaving early kills and reaps the child (RunningChild).
+          if (step) child.output.exit_status = exit_status(child.spawned.child.reap());
+          else child.spawned.child.kill_and_reap();
+          end(child, step ? Result<ChildOutput>(std::move(child.output)) : fail(step.error()));
+          children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+          fds.erase(fds.begin() + 1 + 4 * static_cast<std::ptrdiff_t>(i), fds.begin() + 5 + 4 * static_cast<std::ptrdiff_t>(i));
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+
+  static void end(WatchedChild& child, Result<ChildOutput> result) {
+    child.on_stop.reset();
+    child.settled.request_stop();
+    ChildDone done = std::move(child.done);
+    done(std::move(result));
+  }
+
+  UniqueFd wake_;
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<WatchedChild>> arrived_;  // guarded by mutex_
+  std::jthread thread_;  // last: starts once everything it uses exists
 };
 
 }  // namespace
 
-Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop) {
-  if (command.argv.empty()) return fail("invalid_input", "no program to run");
-  if (stop.stop_requested()) return fail("cancelled");
+void start_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop, ChildDone done) {
+  if (command.argv.empty()) return done(fail("invalid_input", "no program to run"));
+  if (stop.stop_requested()) return done(fail("cancelled"));
   std::optional<Clock::TimePoint> deadline;
   if (command.timeout) deadline = clock.now() + *command.timeout;
+  auto spawned = spawn(command);
+  if (!spawned) return done(fail(spawned.error()));
 
-  Fd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!wake.is_open()) return fail(system_error("io_error", "eventfd"));
-  Interruption interruption(std::move(wake));
-  Spawned spawned = TRY(spawn(command));
-  std::stop_callback on_stop(stop, [&] { interruption.raise("cancelled"); });
-  std::jthread deadline_watch;
+  auto child = std::make_shared<WatchedChild>(command, std::move(*spawned), std::move(done));
+  ChildWatcher& watcher = ChildWatcher::instance();
+  std::weak_ptr<WatchedChild> weak = child;
+  child->on_stop.emplace(std::move(stop), [&watcher, weak] {
+    if (auto running = weak.lock()) watcher.interrupt(*running, "cancelled");
+  });
   if (deadline) {
-    deadline_watch = std::jthread([&, at = *deadline](std::stop_token finished) {
-      if (clock.wait_until(at, finished)) interruption.raise("timeout");
+    clock.call_at(*deadline, child->settled.get_token(), [&watcher, weak](bool reached) {
+      auto running = weak.lock();
+      if (reached && running) watcher.interrupt(*running, "timeout");
     });
   }
+  watcher.watch(std::move(child));
+}
 
-  ChildOutput output;
-  std::string_view pending_input = command.input;
-  if (pending_input.empty()) spawned.input.reset();
-  bool exited = false;
-  std::array<char, 64 * 1024> buffer;
-  while (spawned.out.is_open() || spawned.err.is_open() || !exited) {
-    std::array<pollfd, 5> fds{{
-        {interruption.wake_fd(), POLLIN, 0},
-        {spawned.input.get(), POLLOUT, 0},
-        {spawned.out.get(), POLLIN, 0},
-        {spawned.err.get(), POLLIN, 0},
-        {exited ? -1 : spawned.child.exit_fd(), POLLIN, 0},
-    }};
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      return fail(system_error("io_error", "poll"));
-    }
-    if (fds[0].revents != 0) {
-      spawned.child.kill_and_reap();
-      return fail(interruption.error());
-    }
-    if (fds[1].revents != 0) TRY(feed(spawned.input, pending_input));
-    // Leaving early kills and reaps the child (RunningChild).
-    if (fds[2].revents != 0) TRY(drain(spawned.out, output.out, command.max_output, buffer));
-    if (fds[3].revents != 0) TRY(drain(spawned.err, output.err, command.max_output, buffer));
-    if (fds[4].revents != 0) exited = true;
-  }
-  output.exit_status = exit_status(spawned.child.reap());
-  return output;
+Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop) {
+  std::promise<Result<ChildOutput>> ran;
+  auto answered = ran.get_future();
+  start_child_process(command, clock, std::move(stop),
+                      [&ran](Result<ChildOutput> result) { ran.set_value(std::move(result)); });
+  return answered.get();
 }
 
 }  // namespace quilo

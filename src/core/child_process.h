@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Runs another program to completion: no shell, input handed over on stdin,
-// stdout and stderr collected. Blocking; call it from the blocking pool.
+// stdout and stderr collected. One thread of the process watches every
+// running child, so a child that runs for minutes holds no other thread.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -41,5 +43,14 @@ struct ChildOutput {
 // pipes fail. A child that stops reading its input early is not an error.
 Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock,
                                       std::stop_token stop = {});
+
+// Runs once with what run_child_process would answer.
+using ChildDone = std::function<void(Result<ChildOutput>)>;
+
+// run_child_process without waiting: the child is started in place and
+// `done` runs once when it has ended, on the thread that watches children
+// (in place when it cannot start), so it must be short. `clock` must
+// outlive the child.
+void start_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop, ChildDone done);
 
 }  // namespace quilo

@@ -136,11 +136,13 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
       .clock = p.clock,
       .async_pool = p.async_pool,
       .others = {.personal =
-                     [&p](const std::string& profile_id, const TranslationRequest& r, std::stop_token stop) {
-                       return translate_with_profile(*p.personal, profile_id, r.text, r.source, r.target, stop);
+                     [&p](const std::string& profile_id, const TranslationRequest& r, std::stop_token stop,
+                          ServiceDone done) {
+                       start_translation_with_profile(*p.personal, profile_id, r.text, r.source, r.target, stop,
+                                                      std::move(done));
                      },
-                 .apple = [&p](const TranslationRequest& r,
-                               std::stop_token stop) { return p.apple->run(r.text, r.source, r.target, stop); }}});
+                 .apple = [&p](const TranslationRequest& r, std::stop_token stop,
+                               ServiceDone done) { p.apple->start(r.text, r.source, r.target, stop, std::move(done)); }}});
   bind_translate_commands(parts->dispatcher, *parts->pipeline);
   bind_window_commands(parts->dispatcher, desktop, shell.events);
   bind_permission_commands(parts->dispatcher, {.desktop = desktop, .store = *p.store, .hot_keys = *p.hot_keys});
@@ -154,7 +156,9 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
 }
 
 Runtime::Runtime(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
-Runtime::~Runtime() = default;
+// The pipeline first: it ends its running requests, whose last steps need
+// the pools, before the pools go.
+Runtime::~Runtime() { parts_->pipeline.reset(); }
 
 Dispatcher& Runtime::dispatcher() { return parts_->dispatcher; }
 Store& Runtime::store() { return *parts_->store; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "personal/credentials.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,11 +14,13 @@ namespace quilo {
 namespace {
 
 // A read's answer, shared with its job: the job may outlive the reader that
-// stopped waiting for it.
+// stopped waiting for it. Whichever comes first, the answer, the caller's
+// cancel or the deadline, stops the alarm that hands the outcome over.
 struct PendingRead {
   std::mutex mutex;
   std::optional<Result<std::string>> answer;  // guarded by mutex
-  std::stop_source answered;
+  std::stop_source wake;                      // the answer came, or the caller cancelled
+  std::optional<std::stop_callback<std::function<void()>>> on_cancel;
 };
 
 }  // namespace
@@ -32,27 +35,37 @@ Result<void> write_credential(const KeyAccess& access, const Profile& profile, s
   return call_on(access.blocking_pool, [&] { return store_key(access.secrets, profile, key); });
 }
 
-Result<std::string> read_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop) {
+void start_reading_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop,
+                              KeyReadDone done) {
   auto pending = std::make_shared<PendingRead>();
+  access.clock.call_at(access.clock.now() + kKeyReadTimeout, pending->wake.get_token(),
+                       [pending, stop, done = std::move(done)](bool) {
+                         std::optional<Result<std::string>> answer;
+                         {
+                           std::lock_guard lock(pending->mutex);
+                           answer = std::move(pending->answer);
+                         }
+                         if (answer) return done(std::move(*answer));
+                         if (stop.stop_requested()) return done(fail("cancelled"));
+                         done(fail("keychain_authorization"));
+                       });
+  pending->on_cancel.emplace(std::move(stop), [wake = pending->wake] { std::stop_source(wake).request_stop(); });
   access.blocking_pool.post([pending, &secrets = access.secrets, service = credential_service(profile)] {
     auto answer = secrets.read(service);
     {
       std::lock_guard lock(pending->mutex);
       pending->answer = std::move(answer);
     }
-    pending->answered.request_stop();
+    pending->wake.request_stop();
   });
+}
 
-  // Wake on whichever comes first: the answer, the caller's cancel, or the deadline.
-  std::stop_source wake;
-  std::stop_callback on_answer(pending->answered.get_token(), [&] { wake.request_stop(); });
-  std::stop_callback on_cancel(stop, [&] { wake.request_stop(); });
-  access.clock.wait_until(access.clock.now() + kKeyReadTimeout, wake.get_token());
-
-  std::lock_guard lock(pending->mutex);
-  if (pending->answer) return std::move(*pending->answer);
-  if (stop.stop_requested()) return fail("cancelled");
-  return fail("keychain_authorization");
+Result<std::string> read_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop) {
+  std::promise<Result<std::string>> read;
+  auto answered = read.get_future();
+  start_reading_credential(access, profile, std::move(stop),
+                           [&read](Result<std::string> answer) { read.set_value(std::move(answer)); });
+  return answered.get();
 }
 
 Result<void> delete_credential(const KeyAccess& access, const Profile& profile) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -36,10 +37,19 @@ Result<void> store_key(SecretStore& secrets, const Profile& profile, std::string
 // store_key as a job of the blocking pool, waiting for it.
 Result<void> write_credential(const KeyAccess& access, const Profile& profile, std::string_view key);
 
-// The profile's key as stored, waiting at most kKeyReadTimeout on the clock:
+// Runs once with a key read's answer.
+using KeyReadDone = std::function<void(Result<std::string>)>;
+
+// Reads the profile's key as stored on the blocking pool and returns at
+// once; `done` runs once, on the clock's thread (or the one that requests
+// `stop`), so it must be short. Waits at most kKeyReadTimeout on the clock:
 // "keychain_authorization" when the store gave no answer by then (it is
 // waiting for the user), "missing_key" when there is none, "keychain_error"
 // for any other failure, "cancelled" as soon as `stop` is requested.
+void start_reading_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop,
+                              KeyReadDone done);
+
+// start_reading_credential, waiting for its answer.
 Result<std::string> read_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop = {});
 
 // Removes the profile's key, waiting for the blocking pool;

@@ -48,9 +48,11 @@ void bind_personal_commands(Dispatcher& dispatcher, PersonalPorts ports, EventSi
   dispatcher.bind("save_personal_profile", [p, &events](const CommandCall& call) -> Result<Reply> {
     return TRY(save_profile(*p, events, call));
   });
-  dispatcher.bind("test_personal_profile", [p](const CommandCall& call) -> Result<Reply> {
-    TRY(test_profile(*p, text_argument(call, "profileId")));
-    return Json();
+  dispatcher.bind_deferred("test_personal_profile", [p](const CommandCall& call, Responder respond) {
+    start_profile_test(*p, text_argument(call, "profileId"), [respond](Result<void> tested) {
+      if (!tested) return respond(fail(tested.error()));
+      respond(Json());
+    });
   });
   dispatcher.bind("store_personal_key", [p](const CommandCall& call) -> Result<Reply> {
     Profile profile = TRY(profile_for(p->store, text_argument(call, "profileId")));

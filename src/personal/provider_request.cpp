@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <span>
 
 #include "core/utf8.h"
@@ -163,19 +164,32 @@ Result<std::string> provider_translation(std::string_view protocol, const HttpRe
   return std::move(extracted.text);
 }
 
+void start_request_translation(const HttpClient& http, const Profile& profile, std::string_view key,
+                               std::string_view source, std::string_view target, std::string_view text,
+                               std::chrono::milliseconds timeout, std::stop_token stop, ProviderDone done) {
+  auto request = provider_request(profile, key, source, target, text, timeout);
+  if (!request) return done(fail(request.error()));
+  http.start(std::move(*request), std::move(stop),
+             [protocol = profile.protocol, done = std::move(done)](Result<HttpResponse> response) {
+               if (!response) {
+                 const std::string& code = response.error().code;
+                 if (code == "timeout" || code == "cancelled") return done(fail(response.error()));
+                 // The provider answered, only far more than any translation needs.
+                 if (code == "response_too_large") return done(fail("provider_error", response.error().message));
+                 return done(fail("network_error", response.error().message));
+               }
+               done(provider_translation(protocol, *response));
+             });
+}
+
 Result<std::string> request_translation(const HttpClient& http, const Profile& profile, std::string_view key,
                                         std::string_view source, std::string_view target, std::string_view text,
                                         std::chrono::milliseconds timeout, std::stop_token stop) {
-  HttpRequest request = TRY(provider_request(profile, key, source, target, text, timeout));
-  auto response = http.send(request, stop);
-  if (!response) {
-    const std::string& code = response.error().code;
-    if (code == "timeout" || code == "cancelled") return fail(response.error());
-    // The provider answered, only far more than any translation needs.
-    if (code == "response_too_large") return fail("provider_error", response.error().message);
-    return fail("network_error", response.error().message);
-  }
-  return provider_translation(profile.protocol, *response);
+  std::promise<Result<std::string>> translated;
+  auto answered = translated.get_future();
+  start_request_translation(http, profile, key, source, target, text, timeout, std::move(stop),
+                            [&translated](Result<std::string> answer) { translated.set_value(std::move(answer)); });
+  return answered.get();
 }
 
 }  // namespace quilo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -35,8 +36,18 @@ Result<HttpRequest> provider_request(const Profile& profile, std::string_view ke
 // not finish normally, or whose text is blank, "incomplete".
 Result<std::string> provider_translation(std::string_view protocol, const HttpResponse& response);
 
-// Sends provider_request and reads provider_translation. Transport failures:
-// "timeout", "cancelled" once `stop` is requested, otherwise "network_error".
+// Runs once with a provider's translation or error code.
+using ProviderDone = std::function<void(Result<std::string>)>;
+
+// Sends provider_request and reads provider_translation, returning at once;
+// `done` runs once on the HTTP client's thread (in place when the request
+// cannot be made). Transport failures: "timeout", "cancelled" once `stop` is
+// requested, otherwise "network_error".
+void start_request_translation(const HttpClient& http, const Profile& profile, std::string_view key,
+                               std::string_view source, std::string_view target, std::string_view text,
+                               std::chrono::milliseconds timeout, std::stop_token stop, ProviderDone done);
+
+// start_request_translation, waiting for its answer.
 Result<std::string> request_translation(const HttpClient& http, const Profile& profile, std::string_view key,
                                         std::string_view source, std::string_view target, std::string_view text,
                                         std::chrono::milliseconds timeout, std::stop_token stop = {});

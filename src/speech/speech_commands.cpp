@@ -1,45 +1,32 @@
 // SPDX-License-Identifier: MIT
 #include "speech/speech_commands.h"
 
-#include <future>
-
 #include "speech/trimmed_text.h"
 
 namespace quilo {
 
 namespace {
 
-// The waiting half of a speak call. Should the speaker ever drop a completion
-// without running it, the caller still hears "could not be spoken".
-struct SpeakOutcome {
-  std::promise<bool> promise;
-  bool sent = false;
-  void send(bool finished) {
-    if (sent) return;
-    sent = true;
-    promise.set_value(finished);
-  }
-  ~SpeakOutcome() { send(false); }
-};
-
-Result<Reply> speak(Speaker& speaker, const CommandCall& call) {
+// Answers once the utterance has ended, from the speaker's completion: no
+// thread waits for the speech. Should the speaker ever drop a completion
+// without running it, the responder still answers.
+void speak(Speaker& speaker, const CommandCall& call, Responder respond) {
   auto text = call.args["text"].get<std::string>();
   auto language = call.args["language"].get<std::string>();
   bool has_nul = text.find('\0') != std::string::npos || language.find('\0') != std::string::npos;
-  if (has_nul || trim_white_space(text).empty()) return fail("invalid_input");
-
-  auto outcome = std::make_shared<SpeakOutcome>();
-  std::future<bool> finished = outcome->promise.get_future();
-  speaker.speak(std::move(text), std::move(language), [outcome](bool done) { outcome->send(done); });
-  outcome.reset();
-  if (!finished.get()) return fail("voice_unavailable");
-  return Json();
+  if (has_nul || trim_white_space(text).empty()) return respond(fail("invalid_input"));
+  speaker.speak(std::move(text), std::move(language), [respond](bool finished) {
+    if (!finished) return respond(fail("voice_unavailable"));
+    respond(Json());
+  });
 }
 
 }  // namespace
 
 void bind_speech_commands(Dispatcher& dispatcher, SpeechModule module) {
-  dispatcher.bind("speak", [&speaker = module.speaker](const CommandCall& call) { return speak(speaker, call); });
+  dispatcher.bind_deferred("speak", [&speaker = module.speaker](const CommandCall& call, Responder respond) {
+    speak(speaker, call, std::move(respond));
+  });
   dispatcher.bind("stop_speech", [&speaker = module.speaker](const CommandCall&) -> Result<Reply> {
     speaker.stop();
     return Json();

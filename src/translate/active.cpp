@@ -42,6 +42,15 @@ Result<bool> Active::finish(const std::string& id, std::uint64_t generation) {
   return true;
 }
 
+void Active::cancel_all() {
+  std::unordered_map<std::string, Entry> running;
+  {
+    std::lock_guard lock(mutex_);
+    running.swap(running_);
+  }
+  for (auto& [id, entry] : running) entry.cancel.request_stop();
+}
+
 std::size_t Active::size() {
   std::lock_guard lock(mutex_);
   return running_.size();

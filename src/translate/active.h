@@ -29,6 +29,8 @@ class Active {
   // Removes `id` when it still belongs to `generation`: true. False when it
   // was cancelled or taken over by a newer run. "busy" on a poisoned lock.
   Result<bool> finish(const std::string& id, std::uint64_t generation);
+  // Cancels every running request, as cancel() does each.
+  void cancel_all();
   // How many requests are running.
   std::size_t size();
 

@@ -19,6 +19,12 @@ Json payload_of(const std::string& id, const Result<std::string>& translation, c
 
 }  // namespace
 
+Pipeline::~Pipeline() {
+  active_.cancel_all();
+  std::unique_lock lock(runs_mutex_);
+  runs_ended_.wait(lock, [&] { return runs_ == 0; });
+}
+
 Result<void> Pipeline::translate(TranslationRequest request) {
   if (is_blank(request.text) || request.target.empty()) return fail("invalid_input");
   SessionContext captured = TRY(session_context(s_.store));
@@ -27,17 +33,23 @@ Result<void> Pipeline::translate(TranslationRequest request) {
     TRY(active_.cancel(request.id));
     return fail("window_closed");
   }
-  s_.async_pool.post([this, request = std::move(request), captured, registration] {
-    report(request, captured, run(request, captured, registration));
-  });
+  run(std::move(request), captured, registration,
+      [this](const TranslationRequest& request, const SessionContext& captured, Outcome outcome) {
+        report(request, captured, outcome);
+      });
   return {};
 }
 
-Result<std::string> Pipeline::translate_overlay(TranslationRequest request) {
-  if (is_blank(request.text) || request.target.empty() || request.source.empty()) return fail("invalid_input");
-  SessionContext captured = TRY(session_context(s_.store));
-  Active::Registration registration = TRY(active_.start(request.id));
-  return run(request, captured, registration).translation;
+void Pipeline::translate_overlay(TranslationRequest request, std::function<void(Result<std::string>)> done) {
+  if (is_blank(request.text) || request.target.empty() || request.source.empty()) return done(fail("invalid_input"));
+  auto captured = session_context(s_.store);
+  if (!captured) return done(fail(captured.error()));
+  auto registration = active_.start(request.id);
+  if (!registration) return done(fail(registration.error()));
+  run(std::move(request), *captured, *registration,
+      [done = std::move(done)](const TranslationRequest&, const SessionContext&, Outcome outcome) {
+        done(std::move(outcome.translation));
+      });
 }
 
 void Pipeline::report(const TranslationRequest& request, const SessionContext& captured, const Outcome& outcome) {
@@ -50,29 +62,47 @@ void Pipeline::report(const TranslationRequest& request, const SessionContext& c
   s_.events.emit_to("main", "translation", payload);
 }
 
-Result<std::string> Pipeline::run_service(const TranslationRequest& request, const SessionContext& captured,
-                                          std::stop_token cancelled) {
-  Result<std::string> translation = fail("cancelled");
+void Pipeline::run_service(const TranslationRequest& request, const SessionContext& captured,
+                           std::stop_token cancelled, ServiceDone done) {
   switch (request.channel.kind) {
     case Channel::Kind::official:
-      return run_official_job(s_.account, s_.store, s_.clock, request, captured, cancelled);
+      return start_official_job(s_.account, s_.store, s_.clock, request, captured, cancelled, std::move(done));
     case Channel::Kind::apple:
-      translation = s_.others.apple(request, cancelled);
-      break;
     case Channel::Kind::personal:
-      translation = s_.others.personal(request.channel.profile_id, request, cancelled);
       break;
   }
   // The service was told to stop; whatever it answered after that, the
   // request was cancelled.
-  if (cancelled.stop_requested()) return fail("cancelled");
-  return translation;
+  ServiceDone raced = [cancelled, done = std::move(done)](Result<std::string> translation) {
+    done(cancelled.stop_requested() ? fail("cancelled") : std::move(translation));
+  };
+  if (request.channel.kind == Channel::Kind::apple) return s_.others.apple(request, cancelled, std::move(raced));
+  s_.others.personal(request.channel.profile_id, request, cancelled, std::move(raced));
 }
 
-Pipeline::Outcome Pipeline::run(const TranslationRequest& request, const SessionContext& captured,
-                                Active::Registration registration) {
-  return finish(request, captured, registration.generation,
-                run_service(request, captured, registration.cancelled));
+void Pipeline::run(TranslationRequest request, SessionContext captured, Active::Registration registration,
+                   std::function<void(const TranslationRequest&, const SessionContext&, Outcome)> ended) {
+  {
+    std::lock_guard lock(runs_mutex_);
+    ++runs_;
+  }
+  // The service starts on the pool (the official job's first steps read the
+  // session and may ask the gateway), and its outcome is finished there too:
+  // completions arrive on the clock's or the HTTP client's thread, which
+  // must not wait for the store.
+  s_.async_pool.post([this, request = std::move(request), captured, registration, ended = std::move(ended)] {
+    auto request_shared = std::make_shared<const TranslationRequest>(request);
+    run_service(request, captured, registration.cancelled,
+                [this, request_shared, captured, registration, ended](Result<std::string> translation) {
+                  s_.async_pool.post([this, request_shared, captured, registration, ended,
+                                      translation = std::move(translation)]() mutable {
+                    Outcome outcome = finish(*request_shared, captured, registration.generation, std::move(translation));
+                    ended(*request_shared, captured, std::move(outcome));
+                    std::lock_guard lock(runs_mutex_);
+                    if (--runs_ == 0) runs_ended_.notify_all();
+                  });
+                });
+  });
 }
 
 Pipeline::Outcome Pipeline::finish(const TranslationRequest& request, const SessionContext& captured,

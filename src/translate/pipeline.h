@@ -4,6 +4,9 @@
 // in the owner's history and reports the outcome.
 #pragma once
 
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -31,6 +34,11 @@ class Pipeline {
  public:
   // Every reference must outlive the pipeline, and its pool's tasks.
   explicit Pipeline(PipelineServices services) : s_(std::move(services)) {}
+  // Cancels every running request and waits until each has ended, so that
+  // no completion reaches a pipeline that is gone. The pool must still run.
+  ~Pipeline();
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
 
   // Starts the request and returns before any work: "loading" is sent to the
   // main window now, and later exactly one of "completed", "failed" or
@@ -38,8 +46,9 @@ class Pipeline {
   // for blank text or an empty target, "busy" for an id already running,
   // "window_closed" when the main window cannot be told.
   Result<void> translate(TranslationRequest request);
-  // Runs the request to its end and answers the translation; no events.
-  Result<std::string> translate_overlay(TranslationRequest request);
+  // Runs the request to its end and hands `done` the translation, on a
+  // thread of the async pool; no events. Returns without waiting.
+  void translate_overlay(TranslationRequest request, std::function<void(Result<std::string>)> done);
   // Cancels the request if it still runs.
   Result<void> cancel(const std::string& id) { return active_.cancel(id); }
 
@@ -50,15 +59,22 @@ class Pipeline {
     Result<std::string> translation;
     std::optional<std::string> owner;
   };
-  Outcome run(const TranslationRequest& request, const SessionContext& captured, Active::Registration registration);
-  Result<std::string> run_service(const TranslationRequest& request, const SessionContext& captured,
-                                  std::stop_token cancelled);
+  // Starts the request's service and hands its outcome to `ended` on a
+  // thread of the async pool.
+  void run(TranslationRequest request, SessionContext captured, Active::Registration registration,
+           std::function<void(const TranslationRequest&, const SessionContext&, Outcome)> ended);
+  void run_service(const TranslationRequest& request, const SessionContext& captured, std::stop_token cancelled,
+                   ServiceDone done);
   Outcome finish(const TranslationRequest& request, const SessionContext& captured, std::uint64_t generation,
                  Result<std::string> translation);
   void report(const TranslationRequest& request, const SessionContext& captured, const Outcome& outcome);
 
   PipelineServices s_;
   Active active_;
+  // Runs started and not yet ended; the destructor waits for none.
+  std::mutex runs_mutex_;
+  std::condition_variable runs_ended_;
+  std::size_t runs_ = 0;
 };
 
 }  // namespace quilo

@@ -32,12 +32,16 @@ struct TranslationRequest {
   Channel channel;
 };
 
-// The services raced against cancellation: each returns promptly with
-// "cancelled" (or anything) once `stop` is requested.
+// Runs once with a service's translation or error code.
+using ServiceDone = std::function<void(Result<std::string>)>;
+
+// The services raced against cancellation. Each starts its work and returns
+// without waiting for it; `done` runs once, promptly with "cancelled" (or
+// anything) once `stop` is requested, on any thread, and must be short.
 struct OtherServices {
-  std::function<Result<std::string>(const std::string& profile_id, const TranslationRequest&, std::stop_token)>
+  std::function<void(const std::string& profile_id, const TranslationRequest&, std::stop_token, ServiceDone)>
       personal;
-  std::function<Result<std::string>(const TranslationRequest&, std::stop_token)> apple;
+  std::function<void(const TranslationRequest&, std::stop_token, ServiceDone)> apple;
 };
 
 }  // namespace quilo

@@ -20,8 +20,11 @@ void bind_translate_commands(Dispatcher& dispatcher, Pipeline& pipeline) {
     TRY(pipeline.translate(request_of(call)));
     return Json();
   });
-  dispatcher.bind("translate_overlay", [&pipeline](const CommandCall& call) -> Result<Reply> {
-    return Json(TRY(pipeline.translate_overlay(request_of(call))));
+  dispatcher.bind_deferred("translate_overlay", [&pipeline](const CommandCall& call, Responder respond) {
+    pipeline.translate_overlay(request_of(call), [respond](Result<std::string> translation) {
+      if (!translation) return respond(fail(translation.error()));
+      respond(Json(std::move(*translation)));
+    });
   });
   dispatcher.bind("cancel", [&pipeline](const CommandCall& call) -> Result<Reply> {
     TRY(pipeline.cancel(call.args["id"].get<std::string>()));

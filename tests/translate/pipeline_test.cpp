@@ -121,6 +121,8 @@ class PipelineTest : public ::testing::Test {
   };
   std::unique_ptr<AppleTranslation> companion_;  // when set, the apple channel runs it
   std::unique_ptr<Pipeline> pipeline_;
+  std::mutex held_runs_mutex_;
+  std::vector<std::jthread> held_runs_;  // the held apple service's runs; guarded by held_runs_mutex_
   // Declared after everything its tasks use, so it joins them first.
   static constexpr unsigned kPoolThreads = 8;
   WorkerPool pool_{kPoolThreads};
@@ -159,13 +161,28 @@ class PipelineTest : public ::testing::Test {
         .last_error = last_error_,
         .clock = clock_,
         .async_pool = pool_,
-        .others = {.personal = [this](const std::string&, const TranslationRequest& r, std::stop_token) { return personal_(r); },
-                   .apple = [this](const TranslationRequest& r, std::stop_token stop) {
-                     if (companion_) return companion_->run(r.text, r.source, r.target, stop);
-                     return apple_.run(stop);
+        .others = {.personal = [this](const std::string&, const TranslationRequest& r, std::stop_token,
+                                      ServiceDone done) { done(personal_(r)); },
+                   .apple = [this](const TranslationRequest& r, std::stop_token stop, ServiceDone done) {
+                     if (companion_) return companion_->start(r.text, r.source, r.target, stop, std::move(done));
+                     // The held service blocks: a thread of its own stands in for its completion.
+                     std::lock_guard lock(held_runs_mutex_);
+                     held_runs_.emplace_back([this, stop, done = std::move(done)] { done(apple_.run(stop)); });
                    }}});
   }
-  void TearDown() override { apple_.release(); }
+  void TearDown() override {
+    apple_.release();
+    // Before the pool goes: the pipeline's last steps run on it.
+    pipeline_.reset();
+  }
+
+  // translate_overlay's answer, once it comes.
+  std::future<Result<std::string>> overlay(TranslationRequest request) {
+    auto answer = std::make_shared<std::promise<Result<std::string>>>();
+    pipeline_->translate_overlay(std::move(request),
+                                 [answer](Result<std::string> translation) { answer->set_value(std::move(translation)); });
+    return answer->get_future();
+  }
 
   // The apple channel through the real companion runner, with a stand-in
   // companion script beside a stand-in Apertium.
@@ -242,7 +259,7 @@ TEST_F(PipelineTest, BadRequestsFailAtOnceAndEmitNothing) {
     EXPECT_EQ(pipeline_->translate(c.request).error().code, c.error);
   }
   EXPECT_EQ(events_.count("translation"), 0u);
-  EXPECT_EQ(pipeline_->translate_overlay({.id = fresh_id(), .text = "x", .source = "", .target = "ja"}).error().code,
+  EXPECT_EQ(overlay({.id = fresh_id(), .text = "x", .source = "", .target = "ja"}).get().error().code,
             "invalid_input");
   // The official service needs a UUID for its job.
   ASSERT_TRUE(pipeline_->translate(request("not-a-uuid")));
@@ -290,18 +307,18 @@ TEST_F(PipelineTest, CancellingARunningCompanionEndsItAndReportsCancelled) {
   EXPECT_NE(::kill(companion, 0), 0);  // killed and reaped, not left running
 
   use_companion("printf Hola");
-  EXPECT_EQ(pipeline_->translate_overlay(request("b", {Channel::Kind::apple})).value(), "Hola");
+  EXPECT_EQ(overlay(request("b", {Channel::Kind::apple})).get().value(), "Hola");
 }
 
 TEST_F(PipelineTest, OverlayAnswersTheTranslationWithoutEvents) {
-  EXPECT_EQ(pipeline_->translate_overlay(request("o", {Channel::Kind::personal, "personal"})).value(), "personal:hello");
+  EXPECT_EQ(overlay(request("o", {Channel::Kind::personal, "personal"})).get().value(), "personal:hello");
   EXPECT_EQ(events_.count("translation"), 0u);
 }
 
 TEST_F(PipelineTest, QueuedJobIsPolledWithGrowingIntervalsUntilTheDeadline) {
   std::string id = fresh_id();
   for (int i = 0; i < 60; ++i) fake_.script("GET", "/translations/" + id, {200, R"({"state":"queued"})"});
-  auto answer = std::async(std::launch::async, [&] { return pipeline_->translate_overlay(request(id)); });
+  auto answer = overlay(request(id));
   // Poll times relative to the job's creation: 0.5, 1.5, 3.5, 5.5, … 89.5, then the deadline at 90.
   std::vector<Clock::Duration> steps = {500ms, 1s};
   for (auto elapsed = 1500ms; elapsed + 2s < 90s; elapsed += 2s) steps.push_back(2s);
@@ -325,7 +342,7 @@ TEST_F(PipelineTest, TransientPollingErrorsDoNotEndTheJob) {
   fake_.script("GET", "/translations/" + id, {502, "Bad Gateway"});
   build(300ms);
   fake_.script("GET", "/translations/" + id, {200, R"({"state":"running"})", 1s});  // slower than the time-out
-  auto answer = std::async(std::launch::async, [&] { return pipeline_->translate_overlay(request(id)); });
+  auto answer = overlay(request(id));
   for (auto step : {500ms, 500ms, 500ms}) {  // the interval stays put after each transient error
     clock_.await_waiters(1);
     clock_.advance(step);
@@ -349,7 +366,7 @@ TEST_F(PipelineTest, JobBodiesMapToResults) {
        }) {
     std::string id = fresh_id();
     fake_.script("GET", "/translations/" + id, {200, c.body});
-    auto answer = std::async(std::launch::async, [&] { return pipeline_->translate_overlay(request(id)); });
+    auto answer = overlay(request(id));
     first_poll();
     auto result = answer.get();
     if (c.translation) {
@@ -376,7 +393,7 @@ TEST_F(PipelineTest, LostSubmissionIsCheckedAndSentAgainOnceWithTheSameKey) {
   build(300ms);
   fake_.script("POST", "/translations", {202, R"({"state":"queued"})", 1s});  // answer lost to the time-out
   fake_.script("GET", "/translations/" + id, {404, R"({"code":"not_found"})"});
-  auto answer = std::async(std::launch::async, [&] { return pipeline_->translate_overlay(request(id)); });
+  auto answer = overlay(request(id));
   first_poll();
   EXPECT_EQ(answer.get().value(), "ja:hello");
   EXPECT_EQ(received("POST /translations"), 2u);
@@ -391,7 +408,7 @@ TEST_F(PipelineTest, LostSubmissionWhoseJobExistsIsNotSentAgain) {
   fake_.script("POST", "/translations", {202, R"({"state":"queued"})", 1s});
   fake_.script("GET", "/translations/" + id, {200, R"({"state":"queued"})"});
   fake_.script("GET", "/translations/" + id, {200, R"({"state":"completed","translation":"t"})"});
-  auto answer = std::async(std::launch::async, [&] { return pipeline_->translate_overlay(request(id)); });
+  auto answer = overlay(request(id));
   first_poll();
   EXPECT_EQ(answer.get().value(), "t");
   EXPECT_EQ(received("POST /translations"), 1u);
@@ -400,14 +417,12 @@ TEST_F(PipelineTest, LostSubmissionWhoseJobExistsIsNotSentAgain) {
 TEST_F(PipelineTest, SigningInDuringARequestWithholdsItsResult) {
   remember(true);
   ASSERT_TRUE(pipeline_->translate(request("a", {Channel::Kind::apple})));
-  auto overlay = std::async(std::launch::async, [&] {
-    return pipeline_->translate_overlay(request("b", {Channel::Kind::apple}));
-  });
+  auto overlaid = overlay(request("b", {Channel::Kind::apple}));
   while (apple_.started < 2) std::this_thread::yield();
   Json challenge = account_->request_code("u@example.com").value();
   ASSERT_TRUE(account_->verify_code(challenge["challengeId"].get<std::string>(), test::FakeGateway::kCode));
   apple_.release();
-  EXPECT_EQ(overlay.get().error().code, "account_changed");
+  EXPECT_EQ(overlaid.get().error().code, "account_changed");
   wait_for_idle_pool();
   EXPECT_EQ(events_.translations("a").size(), 1u);  // "loading" only
   EXPECT_TRUE(library().empty());
