@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -143,5 +144,22 @@ bool register_panel_host(Shell& shell);
 // hides the panel on clicks outside it unless it is pinned. No tray host is
 // no error.
 void install_menu(Shell& shell, std::span<const std::uint8_t> png, void (*on_action)(int));
+
+// How a second start of the program reaches the first one on the same data
+// folder: a Unix socket in that folder, which only the holder of the
+// folder's lock listens on. A knock asks the first program to bring its
+// panel forward; nothing else travels through it.
+//
+// Listens on `socket` from the GLib main loop (replacing a file left there
+// by a program that ended without cleaning up; the caller holds the folder's
+// lock, so nobody else can be listening). Every knock by a process of this
+// user calls `on_knock` on the main thread. "io_error" when the socket
+// cannot be made. Main thread; the door stays open until the process ends.
+Result<void> open_instance_door(const std::filesystem::path& socket, std::function<void()> on_knock);
+
+// Knocks on `socket` and waits (at most a few seconds) for the program
+// behind it to answer that its panel is coming forward: true then. False
+// when nobody answers. Any thread; needs no display.
+bool knock_on_instance_door(const std::filesystem::path& socket);
 
 }  // namespace quilo::native

@@ -95,9 +95,14 @@ int main(int argc, char** argv) {
   TaskLoop main_queue;
   EventStreams events;
   BrowserTheme theme;
-  auto runtime = Runtime::start(options->runtime, {.events = events, .main_queue = main_queue, .theme = theme});
+  auto runtime = Runtime::start(std::move(options->runtime), {.events = events, .main_queue = main_queue, .theme = theme});
   if (!runtime) {
-    std::cerr << "quilo-devserver: " << runtime.error().message << "\n";
+    std::cerr << "quilo-devserver: " << runtime.error().message;
+    // Two writers on one settings file would lose each other's changes.
+    if (runtime.error().code == "folder_in_use") {
+      std::cerr << "; quit it first, or give this host a folder of its own with --data-dir";
+    }
+    std::cerr << "\n";
     return 1;
   }
   DevHost host((*runtime)->dispatcher(), main_queue, events, token);

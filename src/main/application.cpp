@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -73,6 +74,9 @@ std::filesystem::path program_folder() {
   return error ? std::filesystem::path() : executable.parent_path();
 }
 
+// Where a second start of the program knocks.
+std::filesystem::path instance_door(const std::filesystem::path& data_folder) { return data_folder / "quilo.sock"; }
+
 void write_stderr(const std::string& line) {
   // Nothing else to tell anyone when standard error itself is gone.
   [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
@@ -118,17 +122,18 @@ Result<void> set_up_windows(native::Shell& shell, Runtime& runtime) {
 // start-up. The application handle and the command side live until the
 // process ends: nothing is torn down, so quitting never waits for work
 // still in flight.
-Result<void> set_up(native::Shell& shell) {
+Result<void> set_up(native::Shell& shell, FolderLock lock) {
   shell.use_accessory_policy();
   static App app{shell};
   APP.publish(app);
 
-  auto data_folder = TRY(app_data_folder());
+  std::filesystem::path data_folder = lock.folder();
   std::filesystem::path programs = program_folder();
   RuntimeOptions options{.data_dir = data_folder,
                          .resources_dir = programs.parent_path() / "resources",
                          .gateway_url = QUILO_GATEWAY_URL,
-                         .companion = programs / "quilo-translation"};
+                         .companion = programs / "quilo-translation",
+                         .folder_lock = std::move(lock)};
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   ports.input = &native::desktop_input();
   ports.desktop = &native::shell_desktop(shell);
@@ -137,12 +142,38 @@ Result<void> set_up(native::Shell& shell) {
                                                             std::function<void(Answer)> done) {
     dispatcher.invoke(command, std::move(request), std::move(done));
   });
-  return set_up_windows(shell, runtime);
+  TRY(set_up_windows(shell, runtime));
+  Desktop& desktop = native::shell_desktop(shell);
+  // Without its door the program still works; a second start then only
+  // learns that the folder is in use.
+  [[maybe_unused]] auto door =
+      native::open_instance_door(instance_door(data_folder), [&desktop] { desktop.show_panel(true); });
+  return {};
+}
+
+// The data folder's lock, or nullopt when another Quilo holds it and has
+// been asked to bring its panel forward.
+Result<std::optional<FolderLock>> lock_data_folder() {
+  auto data_folder = TRY(app_data_folder());
+  auto lock = FolderLock::take(data_folder);
+  if (lock) return std::optional<FolderLock>(std::move(*lock));
+  if (lock.error().code == "folder_in_use" && native::knock_on_instance_door(instance_door(data_folder))) {
+    return std::nullopt;
+  }
+  return fail(lock.error());
 }
 
 }  // namespace
 
 int run_application(ApplicationOptions options) {
+  // One program per data folder: a second start hands over to the first
+  // before it opens any window.
+  auto lock = lock_data_folder();
+  if (!lock) {
+    write_stderr("Quilo 启动失败: " + error_text(lock.error()) + "\n");
+    return 1;
+  }
+  if (!*lock) return 0;
   auto config = build_shell_config_on_own_thread();
   if (!config) {
     write_stderr("Quilo: cannot build the shell configuration: " + error_text(config.error()) + "\n");
@@ -156,7 +187,7 @@ int run_application(ApplicationOptions options) {
   }
   // Like the command side, the shell lives until the process ends.
   native::Shell& running = *shell->release();
-  if (auto setup = set_up(running); !setup) {
+  if (auto setup = set_up(running, std::move(**lock)); !setup) {
     write_stderr("Quilo 启动失败: " + error_text(setup.error()) + "\n");
     return 1;
   }

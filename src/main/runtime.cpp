@@ -93,6 +93,7 @@ struct Runtime::Parts {
 
 Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPorts shell) {
   auto parts = std::unique_ptr<Parts>(new Parts{.options = std::move(options), .shell = shell});
+  if (!parts->options.folder_lock) parts->options.folder_lock = TRY(FolderLock::take(parts->options.data_dir));
   parts->store = TRY(Store::open(parts->options.data_dir));
   parts->http = std::make_unique<CurlHttpClient>(TRY(CurlHttpClient::with_extra_ca(parts->options.extra_ca_files)));
   parts->gateway = std::make_unique<Gateway>(*parts->http, parts->options.gateway_url);

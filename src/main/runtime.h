@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "release/distribution.h"
 #include "selection/input_module.h"
 #include "storage/appearance.h"
+#include "storage/folder_lock.h"
 #include "storage/store.h"
 #include "windows/desktop.h"
 
@@ -28,6 +30,9 @@ struct RuntimeOptions {
   std::vector<std::filesystem::path> extra_ca_files;  // trusted besides the system's (tests)
   std::filesystem::path companion;                    // the on-device translation program
   DistributionSettings distribution = built_distribution();  // how this copy is handed out and updated
+  // The data folder's lock when the shell took it first; otherwise start()
+  // takes it, so no two runtimes ever write one folder.
+  std::optional<FolderLock> folder_lock;
 };
 
 // What the shell lends the command side; each must outlive the Runtime.
@@ -41,8 +46,9 @@ struct ShellPorts {
 
 class Runtime {
  public:
-  // Opens the settings database and binds every module's commands. Its
-  // error (a folder, file or schema failure) ends start-up.
+  // Takes the data folder's lock, opens the settings database and binds
+  // every module's commands. Its error ("folder_in_use", a folder, file or
+  // schema failure) ends start-up.
   static Result<std::unique_ptr<Runtime>> start(RuntimeOptions options, ShellPorts shell);
   ~Runtime();
 

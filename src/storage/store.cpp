@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "storage/store.h"
 
-#include <system_error>
+#include "storage/private_folder.h"
 
 namespace quilo {
 
 namespace {
 
+constexpr int busy_timeout_ms = 5000;
+
 constexpr const char* create_version_1 =
     "BEGIN; CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL); PRAGMA user_version=1; COMMIT;";
-
-Result<void> create_private_folder(const std::filesystem::path& folder) {
-  std::error_code error;
-  bool created = std::filesystem::create_directories(folder, error);
-  if (error) return fail("storage_error", folder.string() + ": " + error.message());
-  // The folder holds session secrets; only its owner may look inside.
-  if (created) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-  return {};
-}
 
 // Its own scope so that no statement is still running when the creation
 // batch commits.
@@ -38,6 +31,9 @@ Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& folder) 
                                nullptr);
   SqliteHandle db(raw);
   if (status != SQLITE_OK) return fail("storage_error", file + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open"));
+  // Another program reading the file (a backup, the sqlite3 shell) holds its
+  // lock for moments; waiting a little beats failing the user's command.
+  sqlite3_busy_timeout(db.get(), busy_timeout_ms);
 
   switch (TRY(read_user_version(db.get()))) {
     case 0:

@@ -6,7 +6,10 @@
 namespace quilo {
 
 Result<Transaction> Transaction::begin(sqlite3* db) {
-  TRY(execute(db, "BEGIN"));
+  // The write lock is taken at the start, where waiting for it is harmless,
+  // not at the first write, where a busy database could only fail the
+  // transaction halfway.
+  TRY(execute(db, "BEGIN IMMEDIATE"));
   return Transaction(db);
 }
 

@@ -14,8 +14,10 @@ namespace quilo {
 
 class Transaction {
  public:
-  // Begins a transaction; "storage_error" when SQLite refuses (for example
-  // because one is already open on the connection).
+  // Begins a write transaction, holding the database's write lock from the
+  // start (waiting for it up to the connection's busy time-out);
+  // "storage_error" when SQLite refuses (the lock stays taken, or a
+  // transaction is already open on the connection).
   static Result<Transaction> begin(sqlite3* db);
 
   // Makes the changes permanent; "storage_error" on failure, after which

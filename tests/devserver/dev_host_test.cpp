@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <future>
 
 #include "core/task_loop.h"
@@ -145,6 +147,22 @@ TEST_F(DevHostTest, EventsReachOnlyTheirWindow) {
   EXPECT_NE(main_frames.find("event: settings-changed\ndata: null\n\n"), std::string::npos) << main_frames;
   EXPECT_EQ(preferences_frames.find("settings-changed"), std::string::npos) << preferences_frames;
   EXPECT_NE(preferences_frames.find("event: favorites-changed\ndata: null\n\n"), std::string::npos);
+}
+
+TEST_F(DevHostTest, AnotherHostOnTheSameFolderIsRefusedWithAClearMessage) {
+  auto second = Runtime::start({.data_dir = dir_.path()}, {events_, main_queue_, theme_});
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().code, "folder_in_use");
+
+  std::string command = std::string(QUILO_DEVSERVER) + " --data-dir " + dir_.path().string() + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> host(popen(command.c_str(), "r"), pclose);
+  ASSERT_TRUE(host);
+  std::string output(4096, '\0');
+  output.resize(fread(output.data(), 1, output.size(), host.get()));
+  EXPECT_EQ(WEXITSTATUS(pclose(host.release())), 1);
+  EXPECT_EQ(output, "quilo-devserver: " + dir_.path().string() +
+                        " is in use by another Quilo; quit it first, or give this host a folder of its own with "
+                        "--data-dir\n");
 }
 
 TEST(SseFrame, CarriesCompactJsonOnOneDataLine) {

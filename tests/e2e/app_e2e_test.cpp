@@ -276,6 +276,38 @@ std::string own_error_lines(const std::string& output) {
   return own;
 }
 
+// Whether the keyboard focus is in `window` or one of its children.
+bool has_focus(Display* display, Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  while (focus != 0 && focus != PointerRoot && focus != window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return focus == window;
+}
+
+TEST(AppStartUp, ASecondStartBringsTheFirstPanelForwardAndEnds) {
+  PrivateHome home;
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.connected());
+  RunningProgram first({QUILO_PROGRAM}, home.environment());
+  auto panel = x11.wait_for(first.pid(), "Quilo");
+  ASSERT_TRUE(panel) << first.error_output();
+  // Shown at start-up without taking the keyboard from anyone.
+  EXPECT_FALSE(has_focus(x11.display(), panel->id));
+
+  RunningProgram second({QUILO_PROGRAM}, home.environment());
+  EXPECT_EQ(second.wait_exit(), 0) << second.error_output();
+  EXPECT_EQ(own_error_lines(second.error_output()), "");
+  EXPECT_TRUE(x11.wait_until([&] { return has_focus(x11.display(), panel->id); })) << first.error_output();
+}
+
 TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
   PrivateHome home;
   std::filesystem::create_directories(home.data_folder());

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
+#include "storage/folder_lock.h"
+#include "storage/transaction.h"
 #include "support/temp_dir.h"
 
 namespace quilo {
@@ -111,6 +114,55 @@ TEST(Store, SqliteFailuresAreStorageErrors) {
   ASSERT_TRUE(store->locked([](sqlite3* db) { return execute(db, "DROP TABLE settings"); }));
   EXPECT_EQ(store->read("k").error().code, "storage_error");
   EXPECT_EQ(store->write("k", "v").error().code, "storage_error");
+}
+
+// Another program's connection to the same settings file.
+SqliteHandle other_connection(const std::filesystem::path& folder) {
+  sqlite3* raw = nullptr;
+  sqlite3_open((folder / "settings.sqlite").c_str(), &raw);
+  return SqliteHandle(raw);
+}
+
+TEST(Store, WaitsForAnotherProgramsWriteInsteadOfFailing) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  SqliteHandle other = other_connection(dir.path());
+  ASSERT_TRUE(execute(other.get(), "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('other','1');"));
+  std::jthread finishing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(execute(other.get(), "COMMIT"));
+  });
+  EXPECT_TRUE(store->write("mine", "2"));
+  finishing.join();
+  EXPECT_EQ(store->read("other").value(), "1");
+}
+
+TEST(Store, AWriteTransactionHoldsTheWriteLockFromItsStart) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  SqliteHandle other = other_connection(dir.path());
+  ASSERT_TRUE(store->locked([&](sqlite3* db) -> Result<void> {
+    auto transaction = TRY(Transaction::begin(db));
+    // Nothing written yet, and still no other writer may begin.
+    EXPECT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    return {};
+  }));
+  EXPECT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+TEST(FolderLock, OneHolderPerFolderUntilItLetsGo) {
+  TempDir dir;
+  const auto folder = dir.path() / "data";
+  {
+    auto first = FolderLock::take(folder);
+    ASSERT_TRUE(first) << first.error().message;
+    // The lock belongs to the open file, so even this process is refused.
+    auto second = FolderLock::take(folder);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().code, "folder_in_use");
+    EXPECT_NE(second.error().message.find(folder.string()), std::string::npos);
+  }
+  EXPECT_TRUE(FolderLock::take(folder));
 }
 
 }  // namespace
