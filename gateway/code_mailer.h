@@ -30,4 +30,12 @@ class PrintingMailer final : public CodeMailer {
   std::mutex mutex_;  // one line at a time
 };
 
+// No way to send mail is configured: sign-in answers "gateway_unavailable".
+class NoMailer final : public CodeMailer {
+ public:
+  Result<void> send_code(const std::string&, const std::string&) override {
+    return fail("gateway_unavailable", "no mail is configured");
+  }
+};
+
 }  // namespace quilo::gateway

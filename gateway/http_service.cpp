@@ -57,6 +57,14 @@ Result<std::unique_ptr<HttpService>> HttpService::with_certificate_files(Gateway
   return std::unique_ptr<HttpService>(new HttpService(api, std::move(server)));
 }
 
+Result<void> HttpService::check_certificate_files(const std::filesystem::path& chain,
+                                                  const std::filesystem::path& key) {
+  if (!httplib::SSLServer(chain.c_str(), key.c_str()).is_valid()) {
+    return fail("tls_failed", "cannot use " + chain.string() + " with " + key.string());
+  }
+  return {};
+}
+
 std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api) {
   return std::unique_ptr<HttpService>(new HttpService(api, std::make_unique<httplib::Server>()));
 }

@@ -27,6 +27,8 @@ class HttpService {
   static Result<std::unique_ptr<HttpService>> with_certificate_files(GatewayApi& api,
                                                                      const std::filesystem::path& chain,
                                                                      const std::filesystem::path& key);
+  // Whether with_certificate_files would accept the two files; "tls_failed" if not.
+  static Result<void> check_certificate_files(const std::filesystem::path& chain, const std::filesystem::path& key);
   // Plain HTTP, for a gateway behind a reverse proxy on the same machine.
   static std::unique_ptr<HttpService> plain(GatewayApi& api);
 

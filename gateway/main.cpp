@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 // quilo-gateway: the official translation service.
 //
+//   quilo-gateway --config FILE [--check-config]
+// runs as a service as the configuration file says (config.h), until SIGTERM;
+// with --check-config it only reads the file and what it names, and says
+// whether the gateway could start with it.
+//
 // Development contract:
 //   quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL
 //                 --upstream-key KEY] [--upstream-ca FILE] [--upstream-model NAME]
@@ -19,6 +24,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -29,9 +36,11 @@
 #include "gateway/apertium_engine.h"
 #include "gateway/chat_completions_engine.h"
 #include "gateway/code_mailer.h"
+#include "gateway/config.h"
 #include "gateway/http_service.h"
 #include "gateway/job_runner.h"
 #include "gateway/loopback_certificates.h"
+#include "gateway/routed_engine.h"
 #include "gateway/store.h"
 
 namespace {
@@ -48,7 +57,8 @@ struct DevOptions {
 };
 
 constexpr const char* usage =
-    "usage: quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL --upstream-key KEY]\n"
+    "usage: quilo-gateway --config FILE [--check-config]\n"
+    "       quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL --upstream-key KEY]\n"
     "                           [--upstream-ca FILE] [--upstream-model NAME]\n"
     "                           [--guest-daily-limit N] [--account-daily-limit N]\n";
 
@@ -61,7 +71,6 @@ std::optional<int> whole_number(const std::string& text, long low, long high) {
 }
 
 Result<DevOptions> parse_dev_options(int argc, char** argv) {
-  if (argc < 2 || std::string_view(argv[1]) != "--dev") return fail("usage", "only --dev is available");
   DevOptions options;
   for (int i = 2; i < argc; ++i) {
     std::string_view flag = argv[i];
@@ -129,11 +138,12 @@ sigset_t shutdown_signals() {
   return signals;
 }
 
-// Blocks until SIGTERM or SIGINT arrives or standard input ends. The two
+// Blocks until SIGTERM or SIGINT arrives or, when `watch_input`, standard
+// input ends. The two
 // watchers tell the caller through a pipe that stays open for the whole
 // process, so the one that loses the race writes into it harmlessly later.
 // The signals must be blocked in every thread before this is called.
-Result<void> wait_for_signal_or_end_of_input() {
+Result<void> wait_for_signal_or_end_of_input(bool watch_input) {
   int pipe_ends[2];
   if (pipe(pipe_ends) != 0) return fail("io_error", "pipe");
   int tell = pipe_ends[1];
@@ -143,30 +153,59 @@ Result<void> wait_for_signal_or_end_of_input() {
     sigwait(&signals, &received);
     [[maybe_unused]] auto written = write(tell, "s", 1);
   }).detach();
-  std::thread([tell] {
-    for (std::string line; std::getline(std::cin, line);) {
-    }
-    [[maybe_unused]] auto written = write(tell, "i", 1);
-  }).detach();
+  if (watch_input) {
+    std::thread([tell] {
+      for (std::string line; std::getline(std::cin, line);) {
+      }
+      [[maybe_unused]] auto written = write(tell, "i", 1);
+    }).detach();
+  }
   char which = 0;
   while (read(pipe_ends[0], &which, 1) < 0 && errno == EINTR) {
   }
   return {};
 }
 
-Result<int> run_dev(const DevOptions& options) {
-  // Before any thread starts, so that every thread inherits the mask and
-  // only the waiting thread sees the signals.
-  sigset_t signals = shutdown_signals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+// What serving needs besides the store: its way out to the network and the
+// engine. `ready` runs once the port is bound, before the first request.
+struct Serving {
+  GatewayStore& store;
+  const Engine& engine;
+  unsigned workers;
+  ApiLimits limits;
+  CodeMailer& mailer;
+  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&)> make_service;
+  std::string host;
+  int port;
+  bool stop_at_end_of_input;
+  std::function<void(int port)> ready;
+};
 
-  RunFolder run = TRY(RunFolder::make());
-  std::filesystem::path data_dir = options.data_dir.value_or(run.path());
+Result<void> serve(const Serving& serving) {
+  JobRunner jobs(serving.store, serving.engine, serving.workers);
+  for (JobKey& key : TRY(serving.store.requeue_unfinished())) jobs.enqueue(std::move(key));
+  GatewayApi api(serving.store, jobs, serving.mailer, serving.limits,
+                 [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+  auto service = TRY(serving.make_service(api));
+  int port = TRY(service->bind(serving.host, serving.port));
+  serving.ready(port);
+  std::jthread listening([&] { service->serve(); });
+  TRY(wait_for_signal_or_end_of_input(serving.stop_at_end_of_input));
+  // Requests being answered finish; then the job runner hands back what runs.
+  service->stop();
+  return {};
+}
+
+Result<std::unique_ptr<GatewayStore>> open_store(const std::filesystem::path& data_dir) {
   std::error_code made;
   std::filesystem::create_directories(data_dir, made);
   if (made) return fail("io_error", "cannot make " + data_dir.string());
-  auto store = TRY(GatewayStore::open(data_dir / "gateway.sqlite3"));
+  return GatewayStore::open(data_dir / "gateway.sqlite3");
+}
 
+Result<void> run_dev(const DevOptions& options) {
+  RunFolder run = TRY(RunFolder::make());
+  auto store = TRY(open_store(options.data_dir.value_or(run.path())));
   std::vector<std::filesystem::path> extra_ca;
   if (options.upstream_ca) extra_ca.push_back(*options.upstream_ca);
   CurlHttpClient http = TRY(CurlHttpClient::with_extra_ca(extra_ca));
@@ -179,39 +218,104 @@ Result<int> run_dev(const DevOptions& options) {
   } else {
     engine = std::make_unique<ApertiumEngine>(TRY(ApertiumEngine::open()));
   }
-
-  JobRunner jobs(*store, *engine, 4);
-  for (JobKey& key : TRY(store->requeue_unfinished())) jobs.enqueue(std::move(key));
-  PrintingMailer mailer(std::cout);
-  GatewayApi api(*store, jobs, mailer, options.limits, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
-
   ServerCertificates certificates = TRY(make_server_certificates());
   std::filesystem::path ca_file = run.path() / "ca.pem";
   TRY(write_file(ca_file, certificates.ca_pem));
-  auto service = TRY(HttpService::with_certificates(api, certificates));
-  int port = TRY(service->bind("127.0.0.1", options.port));
-  std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
-                              {"caFile", ca_file.string()}})
-            << std::endl;
-  std::jthread serving([&] { service->serve(); });
-  TRY(wait_for_signal_or_end_of_input());
-  // Requests being answered finish; then the job runner hands back what runs.
-  service->stop();
-  return 0;
+  PrintingMailer mailer(std::cout);
+  return serve({.store = *store,
+                .engine = *engine,
+                .workers = 4,
+                .limits = options.limits,
+                .mailer = mailer,
+                .make_service = [&](GatewayApi& api) { return HttpService::with_certificates(api, certificates); },
+                .host = "127.0.0.1",
+                .port = options.port,
+                .stop_at_end_of_input = true,
+                .ready = [&](int port) {
+                  std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
+                                              {"caFile", ca_file.string()}})
+                            << std::endl;
+                }});
+}
+
+Result<std::string> read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("invalid_config", "cannot read " + file.string());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The engines the configuration names, ready to translate.
+Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, const HttpClient& http) {
+  std::vector<RoutedEngine::Route> routes;
+  for (const EngineConfig& entry : config.engines) {
+    std::unique_ptr<Engine> engine;
+    if (entry.kind == "apertium") {
+      engine = std::make_unique<ApertiumEngine>(TRY(ApertiumEngine::open()));
+    } else {
+      std::string key = TRY(read_file(entry.key_file));
+      while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
+      if (key.empty()) return fail("invalid_config", entry.key_file.string() + " holds no key");
+      engine = std::make_unique<ChatCompletionsEngine>(
+          http, ChatCompletionsUpstream{.endpoint = entry.url, .key = key, .model = entry.model});
+    }
+    routes.push_back({entry.pairs, std::move(engine)});
+  }
+  return std::make_unique<RoutedEngine>(std::move(routes));
+}
+
+Result<void> run_configured(const std::filesystem::path& file, bool check_only) {
+  GatewayConfig config = TRY(parse_config(TRY(read_file(file))));
+  CurlHttpClient http;
+  auto engine = TRY(configured_engine(config, http));
+  if (config.tls_certificate) {
+    // Made once here so that a bad pair of files is found by --check-config too.
+    TRY(HttpService::check_certificate_files(*config.tls_certificate, *config.tls_key));
+  }
+  if (check_only) {
+    std::cout << "quilo-gateway: " << file.string() << " is usable\n";
+    return {};
+  }
+  auto store = TRY(open_store(config.data_dir));
+  PrintingMailer printing(std::cout);
+  NoMailer none;
+  return serve({.store = *store,
+                .engine = *engine,
+                .workers = config.workers,
+                .limits = config.limits,
+                .mailer = config.print_codes ? static_cast<CodeMailer&>(printing) : none,
+                .make_service = [&](GatewayApi& api) -> Result<std::unique_ptr<HttpService>> {
+                  if (config.tls_certificate) {
+                    return HttpService::with_certificate_files(api, *config.tls_certificate, *config.tls_key);
+                  }
+                  return HttpService::plain(api);
+                },
+                .host = config.host,
+                .port = config.port,
+                .stop_at_end_of_input = false,
+                .ready = [&](int port) {
+                  std::cerr << dump_json(Json{{"listening", config.host + ":" + std::to_string(port)}}) << std::endl;
+                }});
+}
+
+Result<void> run(int argc, char** argv) {
+  // Before any thread starts, so that every thread inherits the mask and
+  // only the waiting thread sees the signals.
+  sigset_t signals = shutdown_signals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "--dev") return run_dev(TRY(parse_dev_options(argc, argv)));
+  if (mode == "--config" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--check-config"))) {
+    return run_configured(argv[2], argc == 4);
+  }
+  return fail("usage", "--dev or --config FILE");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto options = parse_dev_options(argc, argv);
-  if (!options) {
-    std::cerr << "quilo-gateway: " << options.error().message << "\n" << usage;
-    return 2;
-  }
-  auto ran = run_dev(*options);
-  if (!ran) {
-    std::cerr << "quilo-gateway: " << ran.error().code << ": " << ran.error().message << "\n";
-    return 1;
-  }
-  return *ran;
+  auto ran = run(argc, argv);
+  if (ran) return 0;
+  std::cerr << "quilo-gateway: " << ran.error().code << ": " << ran.error().message << "\n";
+  if (ran.error().code == "usage") std::cerr << usage;
+  return ran.error().code == "usage" ? 2 : 1;
 }

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// The gateway's configuration file (JSON), for running it as a service:
+//   {
+//     "listen": {"host": "127.0.0.1", "port": 8443},
+//     "tls": {"certificate": "/etc/quilo-gateway/chain.pem", "key": "/etc/quilo-gateway/key.pem"},
+//     "dataDir": "/var/lib/quilo-gateway",
+//     "workers": 8,
+//     "limits": {"guestDaily": 20, "accountDaily": 200, "longestText": 5000},
+//     "engines": [
+//       {"kind": "chat-completions", "url": "https://…/v1/chat/completions",
+//        "keyFile": "/etc/quilo-gateway/upstream.key", "model": "…", "pairs": ["*-zh-Hans"]},
+//       {"kind": "apertium", "pairs": ["*"]}
+//     ],
+//     "mail": {"kind": "print"}
+//   }
+// Without "tls" the gateway speaks plain HTTP, for a reverse proxy on the same
+// machine that ends TLS. A job goes to the first engine with a pattern
+// matching its pair: "source-target", where either side may be "*". Mail
+// "print" writes each e-mail code to standard output (a development set-up);
+// without "mail" no code goes out and sign-in is unavailable.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "gateway/api.h"
+
+namespace quilo::gateway {
+
+struct EngineConfig {
+  std::string kind;  // "chat-completions" or "apertium"
+  std::string url, model;
+  std::filesystem::path key_file;  // chat-completions: the upstream key, one line
+  std::vector<std::string> pairs;  // patterns "source-target"
+};
+
+struct GatewayConfig {
+  std::string host = "127.0.0.1";
+  int port = 8443;
+  std::optional<std::filesystem::path> tls_certificate, tls_key;
+  std::filesystem::path data_dir;
+  unsigned workers = 8;
+  ApiLimits limits;
+  std::vector<EngineConfig> engines;
+  bool print_codes = false;  // "mail": {"kind": "print"}
+};
+
+// Reads a configuration text; "invalid_config" naming the first thing wrong.
+// Files are not looked at here.
+Result<GatewayConfig> parse_config(std::string_view text);
+
+// Whether `pattern` ("en-*", "*-zh-Hans", "*") covers the pair.
+bool pair_matches(std::string_view pattern, std::string_view source, std::string_view target);
+
+}  // namespace quilo::gateway
