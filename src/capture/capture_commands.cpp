@@ -25,7 +25,10 @@ Result<Reply> as_reply(Result<std::filesystem::path> result) {
 }  // namespace
 
 void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture) {
-  dispatcher.bind("start_capture", [&capture](const CommandCall&) { return as_reply(capture.start_capture()); });
+  // The overlay waits for the user as long as they take: no thread waits with it.
+  dispatcher.bind_deferred("start_capture", [&capture](const CommandCall&, Responder respond) {
+    capture.start_capture([respond](Result<Json> region) { respond(as_reply(std::move(region))); });
+  });
   dispatcher.bind("extract_text", [&capture](const CommandCall& call) {
     return as_reply(capture.extract_text(text_arg(call, "imageId")));
   });

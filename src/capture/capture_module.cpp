@@ -3,7 +3,7 @@
 
 #include <array>
 #include <chrono>
-#include <future>
+#include <functional>
 
 #include "capture/capture_files.h"
 #include "capture/capture_link.h"
@@ -14,21 +14,21 @@ namespace quilo {
 
 namespace {
 
-// The waiting half of start_capture. An overlay that goes away without
+// The answer of one start_capture. An overlay that goes away without
 // answering still answers "cancelled".
 class RegionAnswer {
  public:
-  std::future<Result<PickedRegion>> future() { return promise_.get_future(); }
+  explicit RegionAnswer(std::function<void(Result<PickedRegion>)> finish) : finish_(std::move(finish)) {}
   void send(Result<PickedRegion> outcome) {
-    if (sent_) return;
-    sent_ = true;
-    promise_.set_value(std::move(outcome));
+    if (!finish_) return;
+    auto finish = std::move(finish_);
+    finish_ = nullptr;
+    finish(std::move(outcome));
   }
   ~RegionAnswer() { send(fail("cancelled")); }
 
  private:
-  std::promise<Result<PickedRegion>> promise_;
-  bool sent_ = false;
+  std::function<void(Result<PickedRegion>)> finish_;
 };
 
 constexpr std::array<std::string_view, 4> export_actions{"copy", "finish", "save_png", "pin"};
@@ -39,13 +39,22 @@ bool has_nul(std::string_view text) { return text.find('\0') != std::string_view
 
 CaptureModule::CaptureModule(CaptureServices services) : s_(std::move(services)), reader_(s_.text_reader) {}
 
-Result<Json> CaptureModule::start_capture() {
+void CaptureModule::start_capture(std::function<void(Result<Json>)> done) {
   // The first capture of a run starts the text reader, so that its models
   // are loaded while the user is still selecting.
   reader_.warm();
-  auto answer = std::make_shared<RegionAnswer>();
-  auto picked_future = answer->future();
-  s_.main_queue.post([this, answer]() mutable {
+  auto answer = std::make_shared<RegionAnswer>([this, done = std::move(done)](Result<PickedRegion> picked) {
+    Result<Json> region = captured_region(std::move(picked));
+    if (!region) {
+      const std::string& code = region.error().code;
+      if ((code == "permission_requested" || code == "permission_denied") && s_.show_panel) {
+        s_.main_queue.post(s_.show_panel);
+      }
+      s_.last_error.record(code);
+    }
+    done(std::move(region));
+  });
+  s_.main_queue.post([this, answer] {
     if (pending_) return answer->send(fail("busy"));
     pending_ = true;
     held_.clear();
@@ -54,16 +63,6 @@ Result<Json> CaptureModule::start_capture() {
       answer->send(std::move(picked));
     });
   });
-  answer.reset();
-  Result<Json> region = captured_region(picked_future.get());
-  if (!region) {
-    const std::string& code = region.error().code;
-    if ((code == "permission_requested" || code == "permission_denied") && s_.show_panel) {
-      s_.main_queue.post(s_.show_panel);
-    }
-    s_.last_error.record(code);
-  }
-  return region;
 }
 
 Result<Json> CaptureModule::captured_region(Result<PickedRegion> picked) {

@@ -39,12 +39,12 @@ class CaptureModule {
  public:
   explicit CaptureModule(CaptureServices services);
 
-  // Shows the overlay and waits for the region: {"imageId", "editable",
-  // "entry", "toolbarAbove", "rightInset"}. "busy" while another capture is
-  // pending; the overlay's errors as they are. The earlier capture is
-  // forgotten first. Every error is kept as the last error. Not on the main
-  // thread: it waits for the main thread.
-  Result<Json> start_capture();
+  // Shows the overlay and returns; `done` gets the region once the user
+  // fixed it: {"imageId", "editable", "entry", "toolbarAbove",
+  // "rightInset"}; "busy" while another capture is pending, the overlay's
+  // errors as they are. The earlier capture is forgotten first. Every error
+  // is kept as the last error. Any thread; `done` runs on the main thread.
+  void start_capture(std::function<void(Result<Json>)> done);
   // Holds `png` as the capture made for `entry`, as a screenshot would;
   // its new id, or "invalid_image" when `png` is no PNG.
   Result<std::string> hold(std::string png, std::string entry);

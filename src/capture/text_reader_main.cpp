@@ -6,6 +6,8 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +25,18 @@ namespace {
 
 using namespace quilo;
 
-// All four models read every line: Japanese needs its own for kana, the two
-// Chinese ones tell the character sets apart, and English reads Latin text
-// best. Simplified Chinese leads, since most of what our users read is.
-constexpr const char* languages = "chi_sim+jpn+chi_tra+eng";
+// Two readers per line. Given both Chinese models at once, Tesseract reads
+// plain Simplified lines as Traditional; so the Simplified reader (with the
+// Japanese model for kana and the English one for Latin text) reads every
+// line, and the Traditional one reads again a line of Han characters
+// without kana. On Simplified text the Traditional reading scores at most
+// two points above the Simplified one, on Traditional text at least three
+// (measured on our screen-text samples): it wins only by three or more.
+constexpr const char* simplified_languages = "chi_sim+jpn+eng";
+constexpr const char* traditional_languages = "chi_tra+jpn+eng";
+constexpr int certain = 95;
+constexpr int unsure = 80;
+constexpr int traditional_margin = 3;
 
 // Below this height a line is read at twice its size: the models were
 // trained on print-sized text, and screen text is small.
@@ -57,7 +67,7 @@ PixPtr dark_on_light(Pix* picture) {
   return grey;
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> new_engine() {
+std::unique_ptr<tesseract::TessBaseAPI> new_engine(const char* languages) {
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
   if (engine->Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
   // Screen pictures carry no resolution; saying one keeps Tesseract from
@@ -83,7 +93,12 @@ std::vector<Line> find_lines(tesseract::TessBaseAPI& engine, Pix* grey) {
 
 // Reads one line: cut out with a margin (the models want some ground around
 // the glyphs), enlarged when small, recognised as a single line.
-std::string read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
+struct Reading {
+  std::string text;
+  int confidence = 0;  // 0–100
+};
+
+Reading read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
   int margin = std::max(4, (line.bottom - line.top) / 4);
   int left = std::max(0, line.left - margin), top = std::max(0, line.top - margin);
   int right = std::min<int>(pixGetWidth(grey), line.right + margin);
@@ -104,20 +119,51 @@ std::string read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& lin
       if (word) words.emplace_back(word.get());
     } while (it->Next(tesseract::RIL_WORD));
   }
+  Reading reading{join_words(words), engine.MeanTextConf()};
   engine.Clear();
-  return join_words(words);
+  return reading;
 }
 
-// The engines, one per core (at most two: each holds every model), and the
-// lines of one picture shared out among them.
+// Han characters without kana, or a reading too unsure to say what the line
+// is: a line that may be Traditional Chinese (which the Simplified reader
+// may even take for Latin garbage).
+bool may_be_traditional(const Reading& reading) {
+  if (reading.confidence >= certain) return false;
+  const std::string& text = reading.text;
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+  bool han = false;
+  for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
+    UErrorCode status = U_ZERO_ERROR;
+    UScriptCode script = uscript_getScript(unicode.char32At(i), &status);
+    if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) return false;
+    han = han || script == USCRIPT_HAN;
+  }
+  return han || reading.confidence < unsure;
+}
+
+// The engines one thread reads lines with.
+struct LineReader {
+  std::unique_ptr<tesseract::TessBaseAPI> simplified;
+  std::unique_ptr<tesseract::TessBaseAPI> traditional;
+
+  std::string read(Pix* grey, const Line& line) {
+    Reading first = read_line(*simplified, grey, line);
+    if (!may_be_traditional(first)) return first.text;
+    Reading second = read_line(*traditional, grey, line);
+    return second.confidence >= first.confidence + traditional_margin ? second.text : first.text;
+  }
+};
+
+// The line readers, one per core (at most two: each holds every model), and
+// the lines of one picture shared out among them.
 class Readers {
  public:
   bool start() {
     unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
     for (unsigned i = 0; i < count; ++i) {
-      auto engine = new_engine();
-      if (!engine) return !engines_.empty();
-      engines_.push_back(std::move(engine));
+      LineReader reader{new_engine(simplified_languages), new_engine(traditional_languages)};
+      if (!reader.simplified || !reader.traditional) return !readers_.empty();
+      readers_.push_back(std::move(reader));
     }
     return true;
   }
@@ -127,15 +173,15 @@ class Readers {
     if (!picture) return dump_json(Json{{"error", "unreadable image"}});
     PixPtr grey = dark_on_light(picture.get());
     if (!grey) return dump_json(Json{{"error", "cannot prepare the image"}});
-    std::vector<Line> lines = find_lines(*engines_.front(), grey.get());
+    std::vector<Line> lines = find_lines(*readers_.front().simplified, grey.get());
 
     std::atomic<size_t> next{0};
-    auto work = [&](tesseract::TessBaseAPI& engine) {
-      for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = read_line(engine, grey.get(), lines[i]);
+    auto work = [&](LineReader& reader) {
+      for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = reader.read(grey.get(), lines[i]);
     };
     std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < engines_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(*engines_[i]));
-    work(*engines_.front());
+    for (size_t i = 1; i < readers_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(readers_[i]));
+    work(readers_.front());
     helpers.clear();
 
     double width = pixGetWidth(grey.get()), height = pixGetHeight(grey.get());
@@ -152,7 +198,7 @@ class Readers {
   }
 
  private:
-  std::vector<std::unique_ptr<tesseract::TessBaseAPI>> engines_;
+  std::vector<LineReader> readers_;
 };
 
 }  // namespace

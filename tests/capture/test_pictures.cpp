@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "capture/test_pictures.h"
+
+#define ZX_USE_UTF8 1
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include "capture/png_image.h"
+
+namespace quilo::test {
+
+namespace {
+
+cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::string text_png(const TextPicture& picture) {
+  int pitch = picture.pixels * 18 / 10;
+  int height = pitch * static_cast<int>(picture.lines.size()) + picture.pixels * 2;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, height);
+  cairo_t* cr = cairo_create(surface);
+  double ground = picture.dark ? 0.13 : 1.0, ink = picture.dark ? 0.92 : 0.1;
+  cairo_set_source_rgb(cr, ground, ground, ground);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, ink, ink, ink);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string(picture.font.c_str());
+  pango_font_description_set_absolute_size(font, picture.pixels * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  for (size_t i = 0; i < picture.lines.size(); ++i) {
+    pango_layout_set_text(layout, picture.lines[i].c_str(), -1);
+    cairo_move_to(cr, 20, picture.pixels + static_cast<double>(i) * pitch);
+    pango_cairo_show_layout(cr, layout);
+  }
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(surface, append_png, &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+std::string qr_png(int width, int height, const std::vector<QrPlacement>& codes) {
+  RgbaImage image{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 4, 255)};
+  for (const QrPlacement& code : codes) {
+    ZXing::BitMatrix matrix =
+        ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+            .setEncoding(ZXing::CharacterSet::UTF8)
+            .setMargin(2)
+            .encode(code.payload, code.size, code.size);
+    for (int y = 0; y < matrix.height(); ++y) {
+      for (int x = 0; x < matrix.width(); ++x) {
+        if (!matrix.get(x, y)) continue;
+        std::uint8_t* pixel = &image.pixels[(static_cast<size_t>(code.y + y) * width + code.x + x) * 4];
+        pixel[0] = pixel[1] = pixel[2] = 0;
+      }
+    }
+  }
+  return encode_png(image).value();
+}
+
+}  // namespace quilo::test

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Pictures the capture tests read: lines of text drawn with the desktop's
+// fonts (Pango), and QR codes drawn with ZXing-cpp's encoder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quilo::test {
+
+struct TextPicture {
+  std::vector<std::string> lines;
+  std::string font;   // a Pango family, "Noto Sans CJK SC" or "DejaVu Sans"
+  int pixels = 16;    // font size in pixels
+  bool dark = false;  // light text on a dark ground instead of dark on light
+  int width = 1280;
+};
+
+// A PNG of the lines, top to bottom with 1.8 × the size between baselines.
+std::string text_png(const TextPicture& picture);
+
+struct QrPlacement {
+  std::string payload;
+  int x = 0, y = 0, size = 200;  // the code's square in the picture
+};
+
+// A white PNG of `width` × `height` with the codes drawn where they are placed.
+std::string qr_png(int width, int height, const std::vector<QrPlacement>& codes);
+
+}  // namespace quilo::test
