@@ -103,6 +103,7 @@ ApiAnswer GatewayApi::handle(const ApiRequest& request) {
 }
 
 Result<ApiAnswer> GatewayApi::route(const ApiRequest& request) {
+  if (!per_address_.allow(request.address)) return fail("rate_limited", "too many requests from this address");
   const std::string& method = request.method;
   const std::string& path = request.path;
   Json body;
@@ -135,7 +136,9 @@ Result<ApiAnswer> GatewayApi::route(const ApiRequest& request) {
 Result<GatewayApi::Caller> GatewayApi::authenticate(const ApiRequest& request) {
   constexpr std::string_view scheme = "Bearer ";
   if (!request.authorization.starts_with(scheme)) return fail("session_expired", "no bearer token");
-  auto session = TRY(store_.session(digest(request.authorization.substr(scheme.size())), now_()));
+  std::string token_digest = digest(request.authorization.substr(scheme.size()));
+  if (!per_token_.allow(token_digest)) return fail("rate_limited", "too many requests with this token");
+  auto session = TRY(store_.session(token_digest, now_()));
   if (!session) return fail("session_expired");
   return Caller{std::move(*session)};
 }

@@ -12,6 +12,7 @@
 #include "core/json.h"
 #include "gateway/code_mailer.h"
 #include "gateway/job_runner.h"
+#include "gateway/rate_limiter.h"
 #include "gateway/store.h"
 
 namespace quilo::gateway {
@@ -42,6 +43,10 @@ struct ApiLimits {
   int code_attempts = 5;                  // wrong codes before a challenge is spent
   int challenges_per_email_hour = 5;
   int challenges_per_address_hour = 20;
+  // Requests per network address and per session token: a burst, then a
+  // steady rate. A panel polls a job at most twice a second.
+  double address_burst = 120, address_per_second = 30;
+  double token_burst = 40, token_per_second = 8;
 };
 
 class GatewayApi {
@@ -50,7 +55,13 @@ class GatewayApi {
 
   // Every reference must outlive the API.
   GatewayApi(GatewayStore& store, JobRunner& jobs, CodeMailer& mailer, ApiLimits limits, UnixClock now)
-      : store_(store), jobs_(jobs), mailer_(mailer), limits_(limits), now_(std::move(now)) {}
+      : store_(store),
+        jobs_(jobs),
+        mailer_(mailer),
+        limits_(limits),
+        now_(std::move(now)),
+        per_address_(limits.address_burst, limits.address_per_second),
+        per_token_(limits.token_burst, limits.token_per_second) {}
 
   // Answers one request; safe from any number of threads at once.
   ApiAnswer handle(const ApiRequest& request);
@@ -75,6 +86,8 @@ class GatewayApi {
   CodeMailer& mailer_;
   ApiLimits limits_;
   UnixClock now_;
+  RateLimiter per_address_;
+  RateLimiter per_token_;
 };
 
 // Every code an error answer of the gateway may carry.

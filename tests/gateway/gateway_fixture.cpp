@@ -29,13 +29,14 @@ GatewayFixture::GatewayFixture(gateway::ApiLimits limits) {
 GatewayFixture::~GatewayFixture() = default;
 
 gateway::ApiAnswer GatewayFixture::call(const std::string& method, const std::string& path, const std::string& token,
-                                        const Json& body, const std::string& idempotency_key) {
+                                        const Json& body, const std::string& idempotency_key,
+                                        const std::string& address) {
   return api_->handle({.method = method,
                        .path = path,
                        .authorization = token.empty() ? "" : "Bearer " + token,
                        .idempotency_key = idempotency_key,
                        .body = body.is_null() ? "" : dump_json(body),
-                       .address = "127.0.0.1"});
+                       .address = address});
 }
 
 std::string GatewayFixture::guest() {

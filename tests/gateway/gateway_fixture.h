@@ -32,7 +32,8 @@ class GatewayFixture {
   ~GatewayFixture();
 
   gateway::ApiAnswer call(const std::string& method, const std::string& path, const std::string& token = "",
-                          const Json& body = nullptr, const std::string& idempotency_key = "");
+                          const Json& body = nullptr, const std::string& idempotency_key = "",
+                          const std::string& address = "127.0.0.1");
   // A fresh guest token for kDevice.
   std::string guest();
   // Signs `email` in with the code it was sent; the account's token.

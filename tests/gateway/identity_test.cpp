@@ -120,6 +120,25 @@ TEST(GatewayIdentity, CodesWaitBetweenSendsAndAreLimitedPerHour) {
   EXPECT_EQ(gateway.call("POST", "/auth/challenges", "", challenge_body("a@example.com")).status, 200);
 }
 
+TEST(GatewayIdentity, RequestsBeyondTheBurstAreRateLimitedPerAddressAndPerToken) {
+  gateway::ApiLimits limits;
+  limits.address_burst = 4;
+  limits.address_per_second = 0.001;  // nothing comes back during the test
+  limits.token_burst = 2;
+  limits.token_per_second = 0.001;
+  GatewayFixture gateway(limits);
+  std::string first = gateway.guest();   // 127.0.0.1: 1 of 4
+  std::string second = gateway.guest();  // 2 of 4
+  EXPECT_EQ(gateway.call("GET", "/quota", first).status, 200);  // 3 of 4; first token: 1 of 2
+  EXPECT_EQ(gateway.call("GET", "/quota", first, nullptr, "", "10.0.0.2").status, 200);  // first token: 2 of 2
+  EXPECT_EQ(code_of(gateway.call("GET", "/quota", first, nullptr, "", "10.0.0.3")), "rate_limited");
+  EXPECT_EQ(gateway.call("GET", "/quota", second).status, 200);  // 4 of 4
+  auto over = gateway.call("GET", "/quota", second);
+  EXPECT_EQ(over.status, 429);
+  EXPECT_EQ(code_of(over), "rate_limited");
+  EXPECT_EQ(gateway.call("GET", "/quota", second, nullptr, "", "10.0.0.4").status, 200);
+}
+
 TEST(GatewayIdentity, TokensAreNotStoredAsSent) {
   GatewayFixture gateway;
   std::string guest = gateway.guest();
