@@ -29,8 +29,8 @@ int main() {
                   .endpoint = provider.endpoint(),
                   .protocol = "openai-chat-completions",
                   .model = "bench-model"};
-  SecretServiceStore secrets;
   SystemClock clock;
+  SecretServiceStore secrets(clock);
   WorkerPool blocking_pool(4);
   if (!write_profile(**store, profile) || !secrets.store(credential_service(profile), "test-key")) {
     std::printf("needs a keyring session: tests/personal/with_keyring %s\n", "build/bench/personal_translation_bench");

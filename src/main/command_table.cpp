@@ -27,8 +27,9 @@ const std::vector<CommandSpec>& table() {
       {"get_personal_profile", {{"profileId", text}}, plain},
       {"save_personal_profile", {{"profile", profile}, {"key", optional_text}, {"baseUrl", optional_flag}}, async},
       {"test_personal_profile", {{"profileId", text}}, async},
-      {"store_personal_key", {{"profileId", text}, {"key", text}}, plain},
-      {"delete_personal_key", {{"profileId", text}}, plain},
+      // Async, not plain: the keyring may wait on the user, never the main thread.
+      {"store_personal_key", {{"profileId", text}, {"key", text}}, async},
+      {"delete_personal_key", {{"profileId", text}}, async},
       {"apple_available", {}, plain},
       {"start_capture", {}, async},
       {"extract_text", {{"imageId", text}}, async},

@@ -72,7 +72,7 @@ struct Runtime::Parts {
   std::unique_ptr<Account> account;
   SessionOwners owners;
   LastError last_error;
-  SecretServiceStore secrets;
+  SecretServiceStore secrets{clock};
   std::unique_ptr<PersonalPorts> personal;
   std::unique_ptr<AppleTranslation> apple;
   std::unique_ptr<ServiceChoices> services;

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <optional>
 
-#include "personal/blocking_call.h"
 #include "personal/trim.h"
 
 namespace quilo {
@@ -29,10 +28,6 @@ Result<void> store_key(SecretStore& secrets, const Profile& profile, std::string
   std::string_view trimmed = trim_white_space(key);
   if (trimmed.empty()) return fail("missing_key");
   return secrets.store(credential_service(profile), trimmed);
-}
-
-Result<void> write_credential(const KeyAccess& access, const Profile& profile, std::string_view key) {
-  return call_on(access.blocking_pool, [&] { return store_key(access.secrets, profile, key); });
 }
 
 void start_reading_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop,
@@ -66,10 +61,6 @@ Result<std::string> read_credential(const KeyAccess& access, const Profile& prof
   start_reading_credential(access, profile, std::move(stop),
                            [&read](Result<std::string> answer) { read.set_value(std::move(answer)); });
   return answered.get();
-}
-
-Result<void> delete_credential(const KeyAccess& access, const Profile& profile) {
-  return call_on(access.blocking_pool, [&] { return access.secrets.remove(credential_service(profile)); });
 }
 
 }  // namespace quilo

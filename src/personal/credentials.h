@@ -34,9 +34,6 @@ struct KeyAccess {
 // is blank, "keychain_error" when the store fails.
 Result<void> store_key(SecretStore& secrets, const Profile& profile, std::string_view key);
 
-// store_key as a job of the blocking pool, waiting for it.
-Result<void> write_credential(const KeyAccess& access, const Profile& profile, std::string_view key);
-
 // Runs once with a key read's answer.
 using KeyReadDone = std::function<void(Result<std::string>)>;
 
@@ -51,9 +48,5 @@ void start_reading_credential(const KeyAccess& access, const Profile& profile, s
 
 // start_reading_credential, waiting for its answer.
 Result<std::string> read_credential(const KeyAccess& access, const Profile& profile, std::stop_token stop = {});
-
-// Removes the profile's key, waiting for the blocking pool;
-// "keychain_error" on failure, including when there is none.
-Result<void> delete_credential(const KeyAccess& access, const Profile& profile);
 
 }  // namespace quilo

@@ -34,6 +34,32 @@ Error keychain_error(const ErrorHandle& error, std::string_view what) {
   return Error{"keychain_error", std::string(what) + (error ? std::string(": ") + error->message : std::string())};
 }
 
+bool was_cut_off(const ErrorHandle& error) { return error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED); }
+
+// A GCancellable that the clock cancels once the call's limit has passed.
+class CallLimit {
+ public:
+  CallLimit(const Clock& clock, Clock::Duration limit) : cancellable_(g_cancellable_new()) {
+    clock.call_at(clock.now() + limit, over_.get_token(), [cancellable = g_object_ref(cancellable_)](bool reached) {
+      if (reached) g_cancellable_cancel(cancellable);
+      g_object_unref(cancellable);
+    });
+  }
+  // The call ended: its alarm rings no more.
+  ~CallLimit() {
+    over_.request_stop();
+    g_object_unref(cancellable_);
+  }
+  CallLimit(const CallLimit&) = delete;
+  CallLimit& operator=(const CallLimit&) = delete;
+
+  GCancellable* cancellable() const { return cancellable_; }
+
+ private:
+  GCancellable* cancellable_;
+  std::stop_source over_;
+};
+
 }  // namespace
 
 Result<void> SecretServiceStore::store(std::string_view service, std::string_view secret) {
@@ -42,9 +68,10 @@ Result<void> SecretServiceStore::store(std::string_view service, std::string_vie
   // The store keeps text; a key from the page always is UTF-8 text.
   std::string secret_text(secret);
   GError* raw = nullptr;
+  CallLimit limit(clock_, limit_);
   gboolean stored =
-      secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret_text.c_str(), nullptr,
-                                 &raw, "service", service_text.c_str(), "account", kAccount, nullptr);
+      secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret_text.c_str(),
+                                 limit.cancellable(), &raw, "service", service_text.c_str(), "account", kAccount, nullptr);
   ErrorHandle error(raw);
   if (!stored || error) return fail(keychain_error(error, "store"));
   return {};
@@ -53,9 +80,12 @@ Result<void> SecretServiceStore::store(std::string_view service, std::string_vie
 Result<std::string> SecretServiceStore::read(std::string_view service) {
   std::string service_text(service);
   GError* raw = nullptr;
+  CallLimit limit(clock_, limit_);
   std::unique_ptr<SecretValue, ValueUnref> value(secret_password_lookup_binary_sync(
-      key_schema(), nullptr, &raw, "service", service_text.c_str(), "account", kAccount, nullptr));
+      key_schema(), limit.cancellable(), &raw, "service", service_text.c_str(), "account", kAccount, nullptr));
   ErrorHandle error(raw);
+  // Still waiting when the limit came: the store is waiting for the user.
+  if (was_cut_off(error)) return fail("keychain_authorization", "no answer in time");
   if (error) return fail(keychain_error(error, "read"));
   if (!value) return fail("missing_key");
   gsize length = 0;
@@ -66,8 +96,9 @@ Result<std::string> SecretServiceStore::read(std::string_view service) {
 Result<void> SecretServiceStore::remove(std::string_view service) {
   std::string service_text(service);
   GError* raw = nullptr;
-  gboolean removed = secret_password_clear_sync(key_schema(), nullptr, &raw, "service", service_text.c_str(), "account",
-                                                kAccount, nullptr);
+  CallLimit limit(clock_, limit_);
+  gboolean removed = secret_password_clear_sync(key_schema(), limit.cancellable(), &raw, "service",
+                                                service_text.c_str(), "account", kAccount, nullptr);
   ErrorHandle error(raw);
   if (error) return fail(keychain_error(error, "remove"));
   if (!removed) return fail("keychain_error", "no such item");

@@ -25,7 +25,8 @@ bool in_keyring_session() { return std::getenv("QUILO_KEYRING_SESSION") != nullp
 
 TEST(SecretServiceStore, StoresReadsUpdatesAndRemoves) {
   REQUIRE_KEYRING();
-  SecretServiceStore secrets;
+  SystemClock clock;
+  SecretServiceStore secrets(clock);
   EXPECT_EQ(secrets.read("quilo-test").error().code, "missing_key");
   ASSERT_TRUE(secrets.store("quilo-test", "sk-first"));
   ASSERT_TRUE(secrets.store("quilo-test-other", "sk-other"));
@@ -88,9 +89,9 @@ class KeyringCommandsTest : public ::testing::Test {
   test::FakeProvider provider_{"anthropic-messages"};
   test::TempDir dir_;
   std::unique_ptr<Store> store_ = std::move(Store::open(dir_.path()).value());
-  SecretServiceStore secrets_;
-  std::unique_ptr<NotingHttpClient> http_;
   SystemClock clock_;
+  SecretServiceStore secrets_{clock_};
+  std::unique_ptr<NotingHttpClient> http_;
   NoEvents events_;
   std::unique_ptr<PersonalPorts> ports_;
   WorkerPool blocking_pool_{2};

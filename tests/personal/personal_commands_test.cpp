@@ -40,9 +40,9 @@ class PersonalCommandsTest : public ::testing::Test {
  protected:
   test::TempDir dir_;
   std::unique_ptr<Store> store_ = std::move(Store::open(dir_.path()).value());
-  SecretServiceStore secrets_;
-  CurlHttpClient http_;
   SystemClock clock_;
+  SecretServiceStore secrets_{clock_};
+  CurlHttpClient http_;
   RecordingEvents events_;
   WorkerPool blocking_pool_{2};
   WorkerPool async_pool_{2};
