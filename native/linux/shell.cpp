@@ -137,6 +137,10 @@ Result<std::unique_ptr<Shell>> Shell::start(ShellOptions options) {
   g_set_prgname(options.config.identifier.c_str());
   g_set_application_name(options.config.product_name.c_str());
   prepare_web_process_environment(options.trims);
+  // Everything native here speaks X11 (key grabs, panel placement, screen
+  // reads); in a Wayland session it runs through XWayland, and a session
+  // without any X display cannot host the program at all.
+  gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return fail("display_unavailable", "cannot open the display");
 
   auto parts = std::make_unique<Parts>(std::move(options));

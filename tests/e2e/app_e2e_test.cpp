@@ -308,6 +308,20 @@ TEST(AppStartUp, ASecondStartBringsTheFirstPanelForwardAndEnds) {
   EXPECT_TRUE(x11.wait_until([&] { return has_focus(x11.display(), panel->id); })) << first.error_output();
 }
 
+// Run by app_wayland_e2e only, in a Wayland session with XWayland.
+TEST(AppOnWayland, ShowsItsPanelThroughXWaylandAndAnswersCommands) {
+  ASSERT_NE(std::getenv("WAYLAND_DISPLAY"), nullptr);
+  PrivateHome home;
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.connected());
+  ProbedRun run(home);
+  auto panel = x11.wait_for(run.pid(), "Quilo");
+  ASSERT_TRUE(panel) << run.error_output();
+  EXPECT_EQ(panel->width, 440);
+  Json handled = run.await("main", "command", "get_preferences");
+  EXPECT_EQ(handled["result"]["firstLanguage"], "zh-Hans") << run.error_output();
+}
+
 TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {
   PrivateHome home;
   std::filesystem::create_directories(home.data_folder());

@@ -128,23 +128,33 @@ class X11Windows {
     return XData(data);
   }
 
-  std::optional<ShownWindow> find(pid_t pid, const std::string& title) {
-    Display* d = display_.get();
+  std::vector<Window> children_of(Window window) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+    if (!XQueryTree(display_.get(), window, &root, &parent, &children, &count)) return {};
     std::unique_ptr<Window, decltype(&XFree)> owned(children, reinterpret_cast<decltype(&XFree)>(XFree));
-    for (unsigned i = 0; i < count; ++i) {
+    return std::vector<Window>(children, children + count);
+  }
+
+  std::optional<ShownWindow> find(pid_t pid, const std::string& title) {
+    Display* d = display_.get();
+    // The top-level windows, and under a reparenting window manager (a
+    // Wayland compositor's, for one) the clients inside their frames.
+    std::vector<Window> candidates = children_of(DefaultRootWindow(d));
+    for (std::size_t i = 0, top = candidates.size(); i < top; ++i) {
+      for (Window inner : children_of(candidates[i])) candidates.push_back(inner);
+    }
+    for (Window candidate : candidates) {
       XWindowAttributes attributes;
-      if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      if (!XGetWindowAttributes(d, candidate, &attributes) || attributes.map_state != IsViewable) continue;
       unsigned long n = 0;
-      XData owner = property(children[i], "_NET_WM_PID", XA_CARDINAL, n);
+      XData owner = property(candidate, "_NET_WM_PID", XA_CARDINAL, n);
       if (!owner || n != 1 || static_cast<pid_t>(*reinterpret_cast<unsigned long*>(owner.get())) != pid) continue;
-      XData name = property(children[i], "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
+      XData name = property(candidate, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
       if (!name || std::string(reinterpret_cast<char*>(name.get()), n) != title) continue;
 
-      ShownWindow shown{children[i], title, attributes.width, attributes.height, {}};
-      XData states = property(children[i], "_NET_WM_STATE", XA_ATOM, n);
+      ShownWindow shown{candidate, title, attributes.width, attributes.height, {}};
+      XData states = property(candidate, "_NET_WM_STATE", XA_ATOM, n);
       for (unsigned long s = 0; states && s < n; ++s) {
         char* atom_name = XGetAtomName(d, reinterpret_cast<Atom*>(states.get())[s]);
         shown.states.emplace_back(atom_name);
