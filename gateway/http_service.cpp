@@ -43,18 +43,19 @@ const char* code_for_status(int status) {
 
 }  // namespace
 
-Result<std::unique_ptr<HttpService>> HttpService::with_certificates(GatewayApi& api, const ServerCertificates& tls) {
+Result<std::unique_ptr<HttpService>> HttpService::with_certificates(GatewayApi& api, Metrics& metrics,
+                                                                    const ServerCertificates& tls) {
   auto server = std::make_unique<httplib::SSLServer>(tls.server_cert.get(), tls.server_key.get());
   if (!server->is_valid()) return fail("tls_failed", "the TLS context could not be made");
-  return std::unique_ptr<HttpService>(new HttpService(api, std::move(server)));
+  return std::unique_ptr<HttpService>(new HttpService(api, metrics, std::move(server)));
 }
 
-Result<std::unique_ptr<HttpService>> HttpService::with_certificate_files(GatewayApi& api,
+Result<std::unique_ptr<HttpService>> HttpService::with_certificate_files(GatewayApi& api, Metrics& metrics,
                                                                          const std::filesystem::path& chain,
                                                                          const std::filesystem::path& key) {
   auto server = std::make_unique<httplib::SSLServer>(chain.c_str(), key.c_str());
   if (!server->is_valid()) return fail("tls_failed", "cannot use " + chain.string() + " with " + key.string());
-  return std::unique_ptr<HttpService>(new HttpService(api, std::move(server)));
+  return std::unique_ptr<HttpService>(new HttpService(api, metrics, std::move(server)));
 }
 
 Result<void> HttpService::check_certificate_files(const std::filesystem::path& chain,
@@ -65,18 +66,26 @@ Result<void> HttpService::check_certificate_files(const std::filesystem::path& c
   return {};
 }
 
-std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api) {
-  return std::unique_ptr<HttpService>(new HttpService(api, std::make_unique<httplib::Server>()));
+std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api, Metrics& metrics) {
+  return std::unique_ptr<HttpService>(new HttpService(api, metrics, std::make_unique<httplib::Server>()));
 }
 
-HttpService::HttpService(GatewayApi& api, std::unique_ptr<httplib::Server> server)
-    : api_(api), server_(std::move(server)) {
+HttpService::HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<httplib::Server> server)
+    : api_(api), metrics_(metrics), server_(std::move(server)) {
   auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
   server_->Get("/v1/.*", handler);
   server_->Post("/v1/.*", handler);
   server_->Delete("/v1/.*", handler);
   server_->Get("/health", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"status":"ok"})", "application/json");
+  });
+  // What the counters reveal (traffic, load) is the operator's business only.
+  server_->Get("/metrics", [this](const httplib::Request& request, httplib::Response& response) {
+    if (request.remote_addr != "127.0.0.1" && request.remote_addr != "::1") {
+      response.status = 404;
+      return;
+    }
+    response.set_content(metrics_.prometheus_text(), "text/plain; version=0.0.4");
   });
   server_->set_payload_max_length(body_limit);
   server_->set_tcp_nodelay(true);
@@ -97,6 +106,7 @@ void HttpService::answer(const httplib::Request& request, httplib::Response& res
                                   .body = request.body,
                                   .address = request.remote_addr});
   response.status = answer.status;
+  metrics_.count_request(answer.status);
   if (answer.body) response.set_content(dump_json(*answer.body), "application/json");
   log_request(request, answer.status, std::chrono::steady_clock::now() - began);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The gateway on the network: cpp-httplib serving the API below "/v1" and a
-// health check at "/health", over TLS or, behind a reverse proxy that ends
+// The gateway on the network: cpp-httplib serving the API below "/v1", a
+// health check at "/health" and, to loopback clients only, Prometheus
+// metrics at "/metrics", over TLS or, behind a reverse proxy that ends
 // TLS, plain HTTP. Bodies above the limit are refused before they are read
 // whole. One JSON line per request goes to standard error; it never holds a
 // header or a body, so no token or code reaches the log.
@@ -16,21 +17,24 @@
 #include "core/result.h"
 #include "gateway/api.h"
 #include "gateway/loopback_certificates.h"
+#include "gateway/metrics.h"
 
 namespace quilo::gateway {
 
 class HttpService {
  public:
-  // TLS with certificates made for this run (development).
-  static Result<std::unique_ptr<HttpService>> with_certificates(GatewayApi& api, const ServerCertificates& tls);
+  // TLS with certificates made for this run (development). `api` and
+  // `metrics` must outlive the service, here and below.
+  static Result<std::unique_ptr<HttpService>> with_certificates(GatewayApi& api, Metrics& metrics,
+                                                                const ServerCertificates& tls);
   // TLS with a certificate chain and key from PEM files.
-  static Result<std::unique_ptr<HttpService>> with_certificate_files(GatewayApi& api,
+  static Result<std::unique_ptr<HttpService>> with_certificate_files(GatewayApi& api, Metrics& metrics,
                                                                      const std::filesystem::path& chain,
                                                                      const std::filesystem::path& key);
   // Whether with_certificate_files would accept the two files; "tls_failed" if not.
   static Result<void> check_certificate_files(const std::filesystem::path& chain, const std::filesystem::path& key);
   // Plain HTTP, for a gateway behind a reverse proxy on the same machine.
-  static std::unique_ptr<HttpService> plain(GatewayApi& api);
+  static std::unique_ptr<HttpService> plain(GatewayApi& api, Metrics& metrics);
 
   // Binds `host`:`port` (0: any free port); the port bound, or "bind_failed".
   Result<int> bind(const std::string& host, int port);
@@ -40,10 +44,11 @@ class HttpService {
   void stop();
 
  private:
-  HttpService(GatewayApi& api, std::unique_ptr<httplib::Server> server);
+  HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<httplib::Server> server);
   void answer(const httplib::Request& request, httplib::Response& response);
 
   GatewayApi& api_;
+  Metrics& metrics_;
   std::unique_ptr<httplib::Server> server_;
   std::atomic<bool> serving_finished_ = false;  // set when serve() returns
 };

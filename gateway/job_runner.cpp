@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "gateway/job_runner.h"
 
+#include <chrono>
 #include <iostream>
 
 namespace quilo::gateway {
 
-JobRunner::JobRunner(GatewayStore& store, const Engine& engine, unsigned workers)
-    : store_(store), engine_(engine), workers_(workers) {}
+JobRunner::JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, unsigned workers)
+    : store_(store), engine_(engine), metrics_(metrics), workers_(workers) {}
 
 JobRunner::~JobRunner() {
   std::lock_guard lock(mutex_);
@@ -18,6 +19,7 @@ void JobRunner::enqueue(JobKey key) {
   {
     std::lock_guard lock(mutex_);
     ++waiting_;
+    report_depth();
   }
   workers_.post([this, key = std::move(key)] { run(key); });
 }
@@ -27,22 +29,21 @@ void JobRunner::stop(const JobKey& key) {
   if (auto it = running_.find(key); it != running_.end()) it->second.request_stop();
 }
 
-std::size_t JobRunner::depth() const {
-  std::lock_guard lock(mutex_);
-  return waiting_ + running_.size();
-}
+void JobRunner::report_depth() { metrics_.set_queue_depth(waiting_ + running_.size()); }
 
 void JobRunner::run(const JobKey& key) {
   std::stop_token stop;
   {
     std::lock_guard lock(mutex_);
     --waiting_;
+    if (!closing_) stop = running_[key].get_token();
+    report_depth();
     if (closing_) return;  // stays queued for the next run
-    stop = running_[key].get_token();
   }
   auto forget = [&] {
     std::lock_guard lock(mutex_);
     running_.erase(key);
+    report_depth();
   };
   auto claimed = store_.claim_job(key);
   if (!claimed || !*claimed) {
@@ -50,10 +51,13 @@ void JobRunner::run(const JobKey& key) {
     forget();
     return;
   }
+  auto began = std::chrono::steady_clock::now();
   auto job = store_.job(key);
   Result<std::string> outcome = fail("provider_error", "job vanished");
   if (job && *job) outcome = engine_.translate((*job)->text, (*job)->source, (*job)->target, stop);
   forget();
+  metrics_.observe_job(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                       !outcome && outcome.error().code != "cancelled");
   bool closing = false;
   {
     std::lock_guard lock(mutex_);

@@ -11,6 +11,7 @@
 
 #include "core/worker_pool.h"
 #include "gateway/engine.h"
+#include "gateway/metrics.h"
 #include "gateway/records.h"
 #include "gateway/store.h"
 
@@ -18,8 +19,8 @@ namespace quilo::gateway {
 
 class JobRunner {
  public:
-  // `store` and `engine` must outlive the runner.
-  JobRunner(GatewayStore& store, const Engine& engine, unsigned workers);
+  // `store`, `engine` and `metrics` must outlive the runner.
+  JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, unsigned workers);
   // Stops every running job (each goes back to queued), leaves queued ones
   // for the next run, and joins the workers.
   ~JobRunner();
@@ -30,14 +31,15 @@ class JobRunner {
   // Stops the engine call of the job if one runs here; its state has already
   // been set to cancelled by the caller.
   void stop(const JobKey& key);
-  // How many jobs wait for a worker or run now.
-  std::size_t depth() const;
 
  private:
   void run(const JobKey& key);
+  // Tells the metrics how many jobs wait or run; called with mutex_ held.
+  void report_depth();
 
   GatewayStore& store_;
   const Engine& engine_;
+  Metrics& metrics_;
   mutable std::mutex mutex_;
   std::map<JobKey, std::stop_source> running_;  // guarded by mutex_
   std::size_t waiting_ = 0;                      // guarded by mutex_

@@ -174,7 +174,7 @@ struct Serving {
   unsigned workers;
   ApiLimits limits;
   CodeMailer& mailer;
-  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&)> make_service;
+  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&, Metrics&)> make_service;
   std::string host;
   int port;
   bool stop_at_end_of_input;
@@ -182,11 +182,12 @@ struct Serving {
 };
 
 Result<void> serve(const Serving& serving) {
-  JobRunner jobs(serving.store, serving.engine, serving.workers);
+  Metrics metrics;
+  JobRunner jobs(serving.store, serving.engine, metrics, serving.workers);
   for (JobKey& key : TRY(serving.store.requeue_unfinished())) jobs.enqueue(std::move(key));
   GatewayApi api(serving.store, jobs, serving.mailer, serving.limits,
                  [] { return static_cast<std::int64_t>(std::time(nullptr)); });
-  auto service = TRY(serving.make_service(api));
+  auto service = TRY(serving.make_service(api, metrics));
   int port = TRY(service->bind(serving.host, serving.port));
   serving.ready(port);
   std::jthread listening([&] { service->serve(); });
@@ -227,7 +228,10 @@ Result<void> run_dev(const DevOptions& options) {
                 .workers = 4,
                 .limits = options.limits,
                 .mailer = mailer,
-                .make_service = [&](GatewayApi& api) { return HttpService::with_certificates(api, certificates); },
+                .make_service =
+                    [&](GatewayApi& api, Metrics& metrics) {
+                      return HttpService::with_certificates(api, metrics, certificates);
+                    },
                 .host = "127.0.0.1",
                 .port = options.port,
                 .stop_at_end_of_input = true,
@@ -283,11 +287,12 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
                 .workers = config.workers,
                 .limits = config.limits,
                 .mailer = config.print_codes ? static_cast<CodeMailer&>(printing) : none,
-                .make_service = [&](GatewayApi& api) -> Result<std::unique_ptr<HttpService>> {
+                .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
                   if (config.tls_certificate) {
-                    return HttpService::with_certificate_files(api, *config.tls_certificate, *config.tls_key);
+                    return HttpService::with_certificate_files(api, metrics, *config.tls_certificate,
+                                                               *config.tls_key);
                   }
-                  return HttpService::plain(api);
+                  return HttpService::plain(api, metrics);
                 },
                 .host = config.host,
                 .port = config.port,

@@ -46,6 +46,7 @@ class GatewayFixture {
   void advance(std::int64_t seconds) { now_ += seconds; }
   FakeProvider& provider() { return provider_; }
   gateway::GatewayStore& store() { return *store_; }
+  const gateway::Metrics& metrics() const { return metrics_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
@@ -54,6 +55,7 @@ class GatewayFixture {
   std::unique_ptr<CurlHttpClient> http_;
   std::unique_ptr<gateway::ChatCompletionsEngine> engine_;
   std::unique_ptr<gateway::GatewayStore> store_;
+  gateway::Metrics metrics_;
   std::unique_ptr<gateway::JobRunner> jobs_;
   std::ostringstream mail_;
   std::unique_ptr<gateway::PrintingMailer> mailer_;

@@ -37,6 +37,11 @@ TEST(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
   EXPECT_EQ(again.body->value("state", ""), "completed");
   EXPECT_EQ(gateway.provider().received().size(), 1u);
   EXPECT_EQ(gateway.call("GET", "/quota", token).body->value("remaining", 0), 19);
+
+  std::string metrics = gateway.metrics().prometheus_text();
+  EXPECT_NE(metrics.find("quilo_gateway_job_seconds_count 1\n"), std::string::npos) << metrics;
+  EXPECT_NE(metrics.find("quilo_gateway_queue_depth 0\n"), std::string::npos) << metrics;
+  EXPECT_NE(metrics.find("quilo_gateway_upstream_errors_total 0\n"), std::string::npos) << metrics;
 }
 
 TEST(GatewayTranslation, UpstreamFailuresEndTheJobWithACodeTheClientKnows) {
@@ -53,6 +58,7 @@ TEST(GatewayTranslation, UpstreamFailuresEndTheJobWithACodeTheClientKnows) {
     EXPECT_EQ(gateway.finished_job(token, kJob),
               (Json{{"id", kJob}, {"state", "failed"}, {"error", {{"code", c.code}}}}))
         << c.status;
+    EXPECT_NE(gateway.metrics().prometheus_text().find("quilo_gateway_upstream_errors_total 1\n"), std::string::npos);
   }
 }
 
