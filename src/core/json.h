@@ -15,7 +15,11 @@ namespace quilo {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// Parses one JSON text; "invalid_json" when it is not one.
+// How deeply arrays and objects may nest in a text we parse.
+inline constexpr int max_json_depth = 256;
+
+// Parses one JSON text; "invalid_json" when it is not one or nests deeper
+// than max_json_depth.
 Result<Json> parse_json(std::string_view text);
 Result<OrderedJson> parse_ordered_json(std::string_view text);
 
