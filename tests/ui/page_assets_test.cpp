@@ -63,5 +63,24 @@ TEST(PageAssets, IndexLoadsOnlyEmbeddedFilesAndNoInlineScript) {
   EXPECT_EQ(references, 2);
 }
 
+// Each window loads its views' scripts and stylesheets later, by names the
+// scripts carry ("./panel.js" beside them): every such name must be embedded,
+// or that window stays blank.
+TEST(PageAssets, ScriptsLoadOnlyEmbeddedFiles) {
+  const std::regex reference{R"re("\./([A-Za-z0-9_-]+\.(?:js|css))")re"};
+  int scripts = 0;
+  int references = 0;
+  for (const PageAsset& asset : page_assets()) {
+    if (!asset.path.starts_with("assets/") || !asset.path.ends_with(".js")) continue;
+    ++scripts;
+    const std::string text{asset.bytes};
+    for (std::sregex_iterator it{text.begin(), text.end(), reference}, end; it != end; ++it, ++references) {
+      EXPECT_NE(find_page_asset("assets/" + (*it)[1].str()), nullptr) << asset.path << " loads " << (*it)[1].str();
+    }
+  }
+  EXPECT_GT(scripts, 1) << "the views are loaded on their own";
+  EXPECT_GT(references, 0);
+}
+
 }  // namespace
 }  // namespace quilo
