@@ -35,7 +35,7 @@
     report({ command: "set_ui_option", ...(await call("set_ui_option", { name: "appearance", value: "light" })) });
   };
 
-  window.addEventListener("load", () => {
+  probe.pageListens.then(() => {
     const preferences = new URLSearchParams(location.search).has("preferences");
     report({ loaded: location.href, scheme: scheme(), rendered: document.getElementById("app")?.childElementCount > 0 });
     (preferences ? inPreferences : inMain)();

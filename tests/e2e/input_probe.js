@@ -5,7 +5,7 @@
 (() => {
   const { report, call } = probe;
 
-  window.addEventListener("load", async () => {
+  probe.pageListens.then(async () => {
     if (new URLSearchParams(location.search).has("preferences")) {
       // A shortcut field took focus: the window's keys go to the recorder.
       report({ recording: true, ...(await call("set_shortcut_recording", { active: true })) });

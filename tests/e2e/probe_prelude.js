@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Put by quilo-probe in front of every probe script: `probe.report` writes
 // one observation line, `probe.call` calls a command through the real bridge
-// (the handler as the page found it), and every event the page receives is
-// reported before the page's own entry sees it.
+// (the handler as the page found it), `probe.pageListens` settles once the
+// page has drawn its view and listens (it loads its view after the window's
+// load event), and every event the page receives is reported before the
+// page's own entry sees it.
 const probe = (() => {
   const report = (value) => window.webkit.messageHandlers.quiloProbe.postMessage(JSON.stringify(value));
   const handler = window.webkit.messageHandlers.quilo;
@@ -25,5 +27,16 @@ const probe = (() => {
       pageEntry = entry;
     },
   });
-  return { report, call };
+  // The page says so through the window's own handler once its view is drawn.
+  const windowHandler = window.webkit.messageHandlers.quiloWindow;
+  const postToWindow = windowHandler.postMessage.bind(windowHandler);
+  let listening;
+  const pageListens = new Promise((resolve) => (listening = resolve));
+  windowHandler.postMessage = (message) => {
+    const answer = postToWindow(message);
+    if (message === "listening") listening();
+    return answer;
+  };
+
+  return { report, call, pageListens };
 })();

@@ -27,7 +27,7 @@
     if (message === "drag") report({ posted: "window_drag" });
   };
 
-  window.addEventListener("load", async () => {
+  probe.pageListens.then(async () => {
     report({ loaded: location.search });
     if (new URLSearchParams(location.search).has("preferences")) {
       // The page the preferences window shows, and each one it moves to.
