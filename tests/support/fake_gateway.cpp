@@ -118,7 +118,7 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
     // The seed is hexadecimal, as the gateway's; the user id's digits make one.
     std::string seed;
     std::ranges::copy_if(user, std::back_inserter(seed), [](char c) { return c != '-'; });
-    return json_answer(200, {{"userId", user}, {"email", email}, {"avatarSeed", seed}});
+    return json_answer(200, {{"guest", false}, {"userId", user}, {"email", email}, {"avatarSeed", seed}});
   }
   if (method == "GET" && path == "/quota") {
     return json_answer(200, {{"guest", !account},
@@ -133,19 +133,19 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
     std::string translation = body["target"].get<std::string>() + ":" + body["text"].get<std::string>();
     if (idempotency_key.empty()) return error_answer(400, "invalid_input");
     jobs_[idempotency_key] = translation;
-    return json_answer(202, {{"state", "queued"}});
+    return json_answer(202, {{"id", idempotency_key}, {"state", "queued"}});
   }
   if (path.starts_with("/translations/")) {
     std::string id = path.substr(14);
-    if (method == "DELETE") return json_answer(200, {{"state", "cancelled"}});
+    if (method == "DELETE") return json_answer(200, {{"id", id}, {"state", "cancelled"}});
     if (method == "GET") {
       auto job = jobs_.find(id);
       if (job == jobs_.end()) return error_answer(404, "not_found");
-      return json_answer(200, {{"state", "completed"}, {"translation", job->second}});
+      return json_answer(200, {{"id", id}, {"state", "completed"}, {"translation", job->second}});
     }
   }
   if (method == "POST" && path == "/feedback") {
-    if (!account) return error_answer(401, "unauthorized");
+    if (!account) return error_answer(403, "unauthorized");
     if (!text("message")) return error_answer(400, "invalid_input");
     return {204, ""};
   }
