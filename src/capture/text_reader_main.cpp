@@ -40,7 +40,7 @@ constexpr int traditional_margin = 3;
 
 // Below this height a line is read at twice its size: the models were
 // trained on print-sized text, and screen text is small.
-constexpr int small_line = 28;
+constexpr int small_line = 20;
 
 struct PixFree {
   void operator()(Pix* pix) const { pixDestroy(&pix); }

@@ -6,6 +6,7 @@
 
 #include <future>
 
+#include "capture/held_capture.h"
 #include "main/http_answer.h"
 #include "page_assets.h"
 
@@ -44,6 +45,12 @@ struct DevHost::Server {
   std::string token;
   httplib::Server http;
   int port = 0;
+  CaptureIntake capture_intake;
+
+  bool authorised(const httplib::Request& request) const {
+    std::string authorization = request.get_header_value("Authorization");
+    return authorization.starts_with("Bearer ") && same_secret(authorization.substr(7), token);
+  }
 
   bool addressed_to_us(const httplib::Request& request) const {
     std::string host = request.get_header_value("Host");
@@ -55,10 +62,7 @@ struct DevHost::Server {
   }
 
   void invoke(const httplib::Request& request, httplib::Response& response) {
-    std::string authorization = request.get_header_value("Authorization");
-    if (!authorization.starts_with("Bearer ") || !same_secret(authorization.substr(7), token)) {
-      return answer_error(response, 401, "unauthorized");
-    }
+    if (!authorised(request)) return answer_error(response, 401, "unauthorized");
     std::string window = request.has_header("X-Quilo-Window") ? request.get_header_value("X-Quilo-Window") : "main";
     if (window != "main" && window != "preferences") return answer_error(response, 400, "unknown window");
 
@@ -78,10 +82,7 @@ struct DevHost::Server {
   // the event a native part would send (a selection, a hot key) to "main",
   // "preferences" or, with window=all, every window.
   void emit_event(const httplib::Request& request, httplib::Response& response) {
-    std::string authorization = request.get_header_value("Authorization");
-    if (!authorization.starts_with("Bearer ") || !same_secret(authorization.substr(7), token)) {
-      return answer_error(response, 401, "unauthorized");
-    }
+    if (!authorised(request)) return answer_error(response, 401, "unauthorized");
     auto payload = parse_json(request.body.empty() ? std::string_view("null") : std::string_view(request.body));
     if (!payload) return answer_error(response, 400, "invalid_json");
     std::string window = request.has_param("window") ? request.get_param_value("window") : "main";
@@ -95,6 +96,22 @@ struct DevHost::Server {
     }
     response.status = 200;
     response.set_content("null", "application/json");
+  }
+
+  // Stands in for the overlay and the screenshot: the body becomes the held
+  // capture, and the picture the next overlay "selects".
+  void hold_capture(const httplib::Request& request, httplib::Response& response) {
+    if (!authorised(request)) return answer_error(response, 401, "unauthorized");
+    if (!capture_intake) return answer_error(response, 404, "not_found");
+    if (request.get_header_value("Content-Type") != "image/png") return answer_error(response, 415, "unsupported_media_type");
+    std::string entry = request.has_param("entry") ? request.get_param_value("entry") : "select";
+    if (!is_capture_entry(entry)) return answer_error(response, 400, "invalid_input");
+    std::promise<Result<std::string>> held;
+    main_queue.post([&] { held.set_value(capture_intake(request.body, entry)); });
+    Result<std::string> id = held.get_future().get();
+    if (!id) return answer_error(response, 400, id.error().code);
+    response.status = 200;
+    response.set_content(dump_json(Json{{"imageId", *id}}), "application/json");
   }
 
   void stream_events(const httplib::Request& request, httplib::Response& response) {
@@ -140,11 +157,14 @@ DevHost::DevHost(Dispatcher& dispatcher, MainQueue& main_queue, EventStreams& ev
   });
   s.http.Post(R"(/invoke/([^/]*))", [&s](const auto& request, auto& response) { s.invoke(request, response); });
   s.http.Post(R"(/emit/([^/]+))", [&s](const auto& request, auto& response) { s.emit_event(request, response); });
+  s.http.Post("/capture", [&s](const auto& request, auto& response) { s.hold_capture(request, response); });
   s.http.Get("/events", [&s](const auto& request, auto& response) { s.stream_events(request, response); });
   s.http.Get(".*", [&s](const auto& request, auto& response) { s.serve_asset(request, response); });
 }
 
 DevHost::~DevHost() = default;
+
+void DevHost::accept_captures(CaptureIntake intake) { server_->capture_intake = std::move(intake); }
 
 Result<int> DevHost::bind(int port) {
   if (port == 0) {

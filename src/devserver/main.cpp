@@ -38,6 +38,7 @@ Result<Options> parse_options(int argc, char** argv) {
   // the resources it finds by itself are those its build made (the program
   // finds its own beside its folder instead).
   options.runtime.resources_dir = QUILO_BUILD_RESOURCES;
+  options.runtime.text_reader = QUILO_TEXT_READER;
   bool data_dir_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view flag = argv[i];
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
   TaskLoop main_queue;
   EventStreams events;
   BrowserTheme theme;
-  auto runtime = Runtime::start(std::move(options->runtime), {.events = events, .main_queue = main_queue, .theme = theme});
+  StagedCaptureDesktop captures;
+  auto runtime = Runtime::start(std::move(options->runtime),
+                                {.events = events, .main_queue = main_queue, .theme = theme, .capture = &captures});
   if (!runtime) {
     std::cerr << "quilo-devserver: " << runtime.error().message;
     // Two writers on one settings file would lose each other's changes.
@@ -106,6 +109,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   DevHost host((*runtime)->dispatcher(), main_queue, events, token);
+  host.accept_captures([&captures, &capture = (*runtime)->capture()](std::string png, std::string entry) {
+    auto id = capture.hold(png, entry);
+    if (id) captures.stage(std::move(png), std::move(entry));
+    return id;
+  });
   auto port = host.bind(options->port);
   if (!port) {
     std::cerr << "quilo-devserver: " << port.error().message << "\n";

@@ -133,6 +133,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock) {
                          .resources_dir = programs.parent_path() / "resources",
                          .gateway_url = QUILO_GATEWAY_URL,
                          .companion = programs / "quilo-translation",
+                         .text_reader = programs / "quilo-text-reader",
                          .folder_lock = std::move(lock)};
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   ports.input = &native::desktop_input();

@@ -6,6 +6,7 @@
 
 #include "account/account_commands.h"
 #include "apple/apple_commands.h"
+#include "capture/capture_commands.h"
 #include "core/clock.h"
 #include "core/http_client.h"
 #include "core/worker_pool.h"
@@ -85,6 +86,8 @@ struct Runtime::Parts {
   std::unique_ptr<LanguageDetector> detector;
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<Pipeline> pipeline;
+  StagedCaptureDesktop staged_capture;
+  std::unique_ptr<CaptureModule> capture;
   // Declared after everything their tasks use, so they join them first.
   WorkerPool blocking_pool{4};
   WorkerPool async_pool{async_threads()};
@@ -149,6 +152,16 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
   bind_permission_commands(parts->dispatcher, {.desktop = desktop, .store = *p.store, .hot_keys = *p.hot_keys});
   bind_release_commands(parts->dispatcher,
                         {.settings = p.options.distribution, .http = *p.http, .opener = desktop});
+  parts->capture = std::make_unique<CaptureModule>(
+      CaptureServices{.store = *p.store,
+                      .events = shell.events,
+                      .main_queue = shell.main_queue,
+                      .last_error = p.last_error,
+                      .desktop = shell.capture ? *shell.capture : p.staged_capture,
+                      .opener = desktop,
+                      .show_panel = [&desktop] { desktop.show_panel(true); },
+                      .text_reader = p.options.text_reader});
+  bind_capture_commands(parts->dispatcher, *parts->capture);
   bind_diagnostics_commands(parts->dispatcher,
                             {.version = p.options.distribution.version,
                              .last_error = p.last_error,
@@ -164,5 +177,6 @@ Runtime::~Runtime() { parts_->pipeline.reset(); }
 Dispatcher& Runtime::dispatcher() { return parts_->dispatcher; }
 Store& Runtime::store() { return *parts_->store; }
 InputModule& Runtime::input() { return *parts_->input; }
+CaptureModule& Runtime::capture() { return *parts_->capture; }
 
 }  // namespace quilo

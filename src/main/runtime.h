@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_desktop.h"
+#include "capture/capture_module.h"
 #include "core/event_sink.h"
 #include "core/main_queue.h"
 #include "core/result.h"
@@ -29,6 +31,7 @@ struct RuntimeOptions {
   std::string gateway_url;                            // official gateway base, ending in "/v1"
   std::vector<std::filesystem::path> extra_ca_files;  // trusted besides the system's (tests)
   std::filesystem::path companion;                    // the on-device translation program
+  std::filesystem::path text_reader;                  // the text recognition worker
   DistributionSettings distribution = built_distribution();  // how this copy is handed out and updated
   // The data folder's lock when the shell took it first; otherwise start()
   // takes it, so no two runtimes ever write one folder.
@@ -42,6 +45,7 @@ struct ShellPorts {
   ThemeTarget& theme;
   Desktop* desktop = nullptr;  // windows, panel, permissions; null without a display
   const DesktopInput* input = nullptr;  // hot keys, selected text, clipboard, recorder; null without a display
+  CaptureDesktop* capture = nullptr;    // region overlay, image clipboard, file choosers; null without a display
 };
 
 class Runtime {
@@ -56,6 +60,8 @@ class Runtime {
   Store& store();
   // Global shortcuts, selected text and the clipboard.
   InputModule& input();
+  // Region capture and the held capture.
+  CaptureModule& capture();
 
  private:
   struct Parts;

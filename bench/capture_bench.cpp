@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Region capture's costs (`capture_bench <quilo-text-reader>`): the first
+// reading of a run (the worker starts and loads its models), warm readings
+// of mixed Chinese, Japanese and English screen text at 1280 × 400 and
+// 1920 × 1080, QR codes and the PNG of a 1080p selection, and the worker's
+// memory at rest.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "capture/png_image.h"
+#include "capture/qr_codes.h"
+#include "capture/test_pictures.h"
+#include "capture/text_reader.h"
+#include "latency.h"
+
+namespace {
+
+using namespace quilo;
+
+// Lines of every language the reader serves, repeated to fill the height.
+std::string mixed_text(int width, int height) {
+  const std::vector<std::string> lines = {"今天天气很好，我们去公园散步吧。请在设置中打开屏幕录制权限。",
+                                          "こんにちは、世界。設定から画面収録を許可してください。",
+                                          "The quick brown fox jumps over the lazy dog; open the settings.",
+                                          "這是繁體中文的句子，測試辨識。使用 Quilo 翻译 English 文本。"};
+  test::TextPicture picture{.font = "Noto Sans CJK SC", .pixels = 16, .width = width};
+  int pitch = picture.pixels * 18 / 10;
+  for (int i = 0; (i + 1) * pitch + 2 * picture.pixels < height; ++i) picture.lines.push_back(lines[i % lines.size()]);
+  return test::text_png(picture);
+}
+
+// Kilobytes of the process's proportional set size (its share of what it
+// maps), from /proc.
+long pss_kib(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
+  long value = 0;
+  while (rollup >> key) {
+    if (key == "Pss:" && rollup >> value) return value;
+    rollup.ignore(1 << 16, '\n');
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: capture_bench <quilo-text-reader>\n");
+    return 2;
+  }
+  std::string small = mixed_text(1280, 400), full = mixed_text(1920, 1080);
+
+  {
+    TextReader cold(argv[1]);
+    auto start = std::chrono::steady_clock::now();
+    bool read = cold.read(small).has_value();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("extract_text 1280x400, first of a run (worker start and models): %.0f ms%s\n", ms,
+                read ? "" : " (failed)");
+  }
+
+  TextReader reader(argv[1]);
+  reader.warm();
+  bench::measure("extract_text 1280x400, warm", 10, 1, [&] { return reader.read(small).has_value(); });
+  bench::measure("extract_text 1920x1080, warm", 5, 1, [&] { return reader.read(full).has_value(); });
+  // At rest: after its readings, with nothing to read.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::printf("text reader at rest: PSS %ld KiB\n", pss_kib(reader.worker_pid()));
+
+  std::string codes = test::qr_png(1920, 1080, {{"https://example.com/first", 200, 200, 260},
+                                               {"第二个二维码", 1300, 600, 260}});
+  bench::measure("read_capture_qr 1920x1080 (decode and read)", 20, 2, [&] {
+    auto rgba = decode_png(codes);
+    return rgba && read_qr_codes(*rgba).has_value();
+  });
+
+  auto screen = decode_png(full);
+  if (!screen) return 1;
+  bench::measure("PNG of a 1920x1080 selection", 20, 2, [&] { return encode_png(*screen).has_value(); });
+  return 0;
+}
