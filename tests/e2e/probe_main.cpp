@@ -19,6 +19,7 @@
 
 #include "main/app_handle.h"
 #include "main/application.h"
+#include "main/process_end.h"
 
 namespace {
 
@@ -78,5 +79,5 @@ int main(int argc, char** argv) {
             open_requested_window(report);
           },
   };
-  return run_application(std::move(options));
+  end_process(run_application(std::move(options)));
 }
