@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "command_bridge.h"
+#include "core/main_thread.h"
 #include "gtk_main_queue.h"
 #include "gtk_theme.h"
 #include "main/http_answer.h"
@@ -142,6 +143,8 @@ Result<std::unique_ptr<Shell>> Shell::start(ShellOptions options) {
   // without any X display cannot host the program at all.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return fail("display_unavailable", "cannot open the display");
+  // GTK is bound to this thread from here on.
+  claim_main_thread();
 
   auto parts = std::make_unique<Parts>(std::move(options));
   parts->context = create_web_context(parts->options.trims, *parts);

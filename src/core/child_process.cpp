@@ -27,6 +27,7 @@ extern "C" {
 #include <utility>
 #include <vector>
 
+#include "core/main_thread.h"
 #include "core/unique_fd.h"
 
 extern char** environ;
@@ -408,6 +409,7 @@ void start_child_process(const ChildCommand& command, const Clock& clock, std::s
 }
 
 Result<ChildOutput> run_child_process(const ChildCommand& command, const Clock& clock, std::stop_token stop) {
+  expect_off_main_thread();
   std::promise<Result<ChildOutput>> ran;
   auto answered = ran.get_future();
   start_child_process(command, clock, std::move(stop),

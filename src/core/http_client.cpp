@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/main_thread.h"
+
 namespace quilo {
 
 namespace {
@@ -305,6 +307,7 @@ std::optional<std::string_view> HttpResponse::header(std::string_view name) cons
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& request, std::stop_token stop) const {
+  expect_off_main_thread();
   std::promise<Result<HttpResponse>> answer;
   auto answered = answer.get_future();
   start(request, std::move(stop), [&answer](Result<HttpResponse> result) { answer.set_value(std::move(result)); });

@@ -3,6 +3,8 @@
 
 #include <future>
 
+#include "core/main_thread.h"
+
 namespace quilo {
 
 void TaskLoop::post(std::function<void()> task) {
@@ -30,6 +32,7 @@ void TaskLoop::run_and_wait(std::function<void()> task) {
 }
 
 void TaskLoop::run() {
+  claim_main_thread();
   std::unique_lock lock(mutex_);
   main_thread_ = std::this_thread::get_id();
   for (;;) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "core/main_thread.h"
 #include "main/native_guard.h"
 
 namespace quilo {
@@ -148,6 +149,7 @@ Result<CommandCall> Dispatcher::decode(const CommandSpec& spec, CommandRequest r
 }
 
 void Dispatcher::invoke(std::string_view name, CommandRequest request, std::function<void(Answer)> done) {
+  expect_main_thread();
   const CommandSpec* spec = find_command(name);
   auto handler = spec ? handlers_.find(spec->name) : handlers_.end();
   if (handler == handlers_.end()) {

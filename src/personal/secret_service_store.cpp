@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/main_thread.h"
+
 namespace quilo {
 
 namespace {
@@ -40,6 +42,8 @@ bool was_cut_off(const ErrorHandle& error) { return error && g_error_matches(err
 class CallLimit {
  public:
   CallLimit(const Clock& clock, Clock::Duration limit) : cancellable_(g_cancellable_new()) {
+    // Each call blocks until the service answers or the limit passes.
+    expect_off_main_thread();
     clock.call_at(clock.now() + limit, over_.get_token(), [cancellable = g_object_ref(cancellable_)](bool reached) {
       if (reached) g_cancellable_cancel(cancellable);
       g_object_unref(cancellable);
