@@ -71,6 +71,7 @@ Result<GatewayConfig> parse_config(std::string_view text) {
     if (listen->contains("host")) config.host = TRY(required_text(*listen, "host"));
     TRY(read_number(*listen, "port", 1, 65535, config.port));
   }
+  if (const Json* trust = TRY(member(root, "behindProxy", Json::value_t::boolean))) config.behind_proxy = trust->get<bool>();
   if (const Json* tls = TRY(member(root, "tls", Json::value_t::object))) {
     config.tls_certificate = TRY(required_text(*tls, "certificate"));
     config.tls_key = TRY(required_text(*tls, "key"));
@@ -80,6 +81,10 @@ Result<GatewayConfig> parse_config(std::string_view text) {
     TRY(read_number(*limits, "guestDaily", 0, 1'000'000, config.limits.guest_daily));
     TRY(read_number(*limits, "accountDaily", 0, 1'000'000, config.limits.account_daily));
     TRY(read_number(*limits, "longestText", 1, 50'000, config.limits.longest_text));
+    TRY(read_number(*limits, "addressBurst", 1, 1'000'000, config.limits.address_burst));
+    TRY(read_number(*limits, "addressPerSecond", 1, 1'000'000, config.limits.address_per_second));
+    TRY(read_number(*limits, "tokenBurst", 1, 1'000'000, config.limits.token_burst));
+    TRY(read_number(*limits, "tokenPerSecond", 1, 1'000'000, config.limits.token_per_second));
   }
   const Json* engines = TRY(member(root, "engines", Json::value_t::array));
   if (!engines || engines->empty()) return invalid("\"engines\" needs at least one engine");

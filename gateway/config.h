@@ -5,7 +5,9 @@
 //     "tls": {"certificate": "/etc/quilo-gateway/chain.pem", "key": "/etc/quilo-gateway/key.pem"},
 //     "dataDir": "/var/lib/quilo-gateway",
 //     "workers": 8,
-//     "limits": {"guestDaily": 20, "accountDaily": 200, "longestText": 5000},
+//     "limits": {"guestDaily": 20, "accountDaily": 200, "longestText": 5000,
+//                "addressBurst": 120, "addressPerSecond": 30, "tokenBurst": 40, "tokenPerSecond": 8},
+//     "behindProxy": false,
 //     "engines": [
 //       {"kind": "chat-completions", "url": "https://…/v1/chat/completions",
 //        "keyFile": "/etc/quilo-gateway/upstream.key", "model": "…", "pairs": ["*-zh-Hans"]},
@@ -14,7 +16,8 @@
 //     "mail": {"kind": "print"}
 //   }
 // Without "tls" the gateway speaks plain HTTP, for a reverse proxy on the same
-// machine that ends TLS. A job goes to the first engine with a pattern
+// machine that ends TLS; "behindProxy" then makes the client's address the
+// last one the proxy adds to X-Forwarded-For. A job goes to the first engine with a pattern
 // matching its pair: "source-target", where either side may be "*". Mail
 // "print" writes each e-mail code to standard output (a development set-up);
 // without "mail" no code goes out and sign-in is unavailable.
@@ -42,6 +45,7 @@ struct GatewayConfig {
   std::string host = "127.0.0.1";
   int port = 8443;
   std::optional<std::filesystem::path> tls_certificate, tls_key;
+  bool behind_proxy = false;
   std::filesystem::path data_dir;
   unsigned workers = 8;
   ApiLimits limits;

@@ -11,14 +11,16 @@ namespace {
 
 // Far above a 5,000-character text in JSON, far below what would hurt.
 constexpr std::size_t body_limit = 64 * 1024;
+constexpr std::size_t connection_threads = 128;
 
-void log_request(const httplib::Request& request, int status, std::chrono::steady_clock::duration took) {
+void log_request(const httplib::Request& request, const std::string& address, int status,
+                 std::chrono::steady_clock::duration took) {
   // Job paths hold only the client's job id; nothing secret goes out.
   Json line{{"method", request.method},
             {"path", request.path},
             {"status", status},
             {"ms", std::chrono::duration<double, std::milli>(took).count()},
-            {"address", request.remote_addr}};
+            {"address", address}};
   std::cerr << dump_json(line) + "\n";
 }
 
@@ -66,8 +68,10 @@ Result<void> HttpService::check_certificate_files(const std::filesystem::path& c
   return {};
 }
 
-std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api, Metrics& metrics) {
-  return std::unique_ptr<HttpService>(new HttpService(api, metrics, std::make_unique<httplib::Server>()));
+std::unique_ptr<HttpService> HttpService::plain(GatewayApi& api, Metrics& metrics, bool trust_forwarded_for) {
+  std::unique_ptr<HttpService> service(new HttpService(api, metrics, std::make_unique<httplib::Server>()));
+  service->trust_forwarded_for_ = trust_forwarded_for;
+  return service;
 }
 
 HttpService::HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<httplib::Server> server)
@@ -88,6 +92,11 @@ HttpService::HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<http
     response.set_content(metrics_.prometheus_text(), "text/plain; version=0.0.4");
   });
   server_->set_payload_max_length(body_limit);
+  // cpp-httplib gives each open connection a thread for as long as it is
+  // kept alive, so the pool bounds the clients served at once; idle ones
+  // are let go soon so that waiting ones get their turn.
+  server_->new_task_queue = [] { return new httplib::ThreadPool(connection_threads); };
+  server_->set_keep_alive_timeout(2);
   server_->set_tcp_nodelay(true);
   server_->set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& response) {
@@ -99,16 +108,23 @@ HttpService::HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<http
 
 void HttpService::answer(const httplib::Request& request, httplib::Response& response) {
   auto began = std::chrono::steady_clock::now();
+  std::string address = request.remote_addr;
+  if (trust_forwarded_for_ && request.has_header("X-Forwarded-For")) {
+    std::string forwarded = request.get_header_value("X-Forwarded-For");
+    std::size_t comma = forwarded.rfind(',');
+    address = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+    std::erase(address, ' ');
+  }
   ApiAnswer answer = api_.handle({.method = request.method,
                                   .path = request.path.substr(3),
                                   .authorization = request.get_header_value("Authorization"),
                                   .idempotency_key = request.get_header_value("Idempotency-Key"),
                                   .body = request.body,
-                                  .address = request.remote_addr});
+                                  .address = address});
   response.status = answer.status;
   metrics_.count_request(answer.status);
   if (answer.body) response.set_content(dump_json(*answer.body), "application/json");
-  log_request(request, answer.status, std::chrono::steady_clock::now() - began);
+  log_request(request, address, answer.status, std::chrono::steady_clock::now() - began);
 }
 
 Result<int> HttpService::bind(const std::string& host, int port) {

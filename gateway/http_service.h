@@ -34,7 +34,9 @@ class HttpService {
   // Whether with_certificate_files would accept the two files; "tls_failed" if not.
   static Result<void> check_certificate_files(const std::filesystem::path& chain, const std::filesystem::path& key);
   // Plain HTTP, for a gateway behind a reverse proxy on the same machine.
-  static std::unique_ptr<HttpService> plain(GatewayApi& api, Metrics& metrics);
+  // With `trust_forwarded_for`, the client's address is the last one in
+  // X-Forwarded-For, which that proxy appends.
+  static std::unique_ptr<HttpService> plain(GatewayApi& api, Metrics& metrics, bool trust_forwarded_for);
 
   // Binds `host`:`port` (0: any free port); the port bound, or "bind_failed".
   Result<int> bind(const std::string& host, int port);
@@ -49,6 +51,7 @@ class HttpService {
 
   GatewayApi& api_;
   Metrics& metrics_;
+  bool trust_forwarded_for_ = false;
   std::unique_ptr<httplib::Server> server_;
   std::atomic<bool> serving_finished_ = false;  // set when serve() returns
 };

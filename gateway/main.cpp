@@ -292,7 +292,7 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
                     return HttpService::with_certificate_files(api, metrics, *config.tls_certificate,
                                                                *config.tls_key);
                   }
-                  return HttpService::plain(api, metrics);
+                  return HttpService::plain(api, metrics, config.behind_proxy);
                 },
                 .host = config.host,
                 .port = config.port,

@@ -16,7 +16,8 @@ constexpr const char* kEngines =
 TEST(GatewayConfig, AFullFileIsReadAsWritten) {
   auto config = parse_config(std::string(R"({"dataDir": "/var/lib/q", "listen": {"host": "0.0.0.0", "port": 9000},
       "tls": {"certificate": "/c.pem", "key": "/k.pem"}, "workers": 3,
-      "limits": {"guestDaily": 5, "accountDaily": 50, "longestText": 100}, "mail": {"kind": "print"}, )") +
+      "limits": {"guestDaily": 5, "accountDaily": 50, "longestText": 100, "addressBurst": 7, "tokenPerSecond": 3},
+      "behindProxy": true, "mail": {"kind": "print"}, )") +
                              kEngines + "}");
   ASSERT_TRUE(config) << config.error().message;
   EXPECT_EQ(config->data_dir, "/var/lib/q");
@@ -27,6 +28,9 @@ TEST(GatewayConfig, AFullFileIsReadAsWritten) {
   EXPECT_EQ(config->limits.guest_daily, 5);
   EXPECT_EQ(config->limits.account_daily, 50);
   EXPECT_EQ(config->limits.longest_text, 100);
+  EXPECT_EQ(config->limits.address_burst, 7);
+  EXPECT_EQ(config->limits.token_per_second, 3);
+  EXPECT_TRUE(config->behind_proxy);
   EXPECT_TRUE(config->print_codes);
   ASSERT_EQ(config->engines.size(), 2u);
   EXPECT_EQ(config->engines[0].key_file, "/k");
@@ -37,6 +41,7 @@ TEST(GatewayConfig, AFullFileIsReadAsWritten) {
   EXPECT_EQ(least->port, 8443);
   EXPECT_FALSE(least->tls_certificate) << "plain HTTP behind a proxy";
   EXPECT_FALSE(least->print_codes);
+  EXPECT_FALSE(least->behind_proxy);
 }
 
 TEST(GatewayConfig, MistakesAreNamed) {
