@@ -43,6 +43,10 @@ WebWindow::WebWindow(const WindowConfig& config, WebKitWebContext* context, WebK
     if (event == WEBKIT_LOAD_STARTED) static_cast<WebWindow*>(self)->listening_ = false;
   };
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load), this);
+  auto on_gone = +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+    guard_native_callback("web_process_terminated", [&] { static_cast<WebWindow*>(self)->on_web_process_gone(); });
+  };
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_gone), this);
 
   // The press reaches this process before the page hears of it, so it is
   // known by the time the page asks to drag. Both handlers let WebKit have
@@ -115,6 +119,11 @@ void WebWindow::run_script(std::string script) {
 void WebWindow::evaluate(const std::string& script) const {
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void WebWindow::on_web_process_gone() {
+  listening_ = false;
+  if (reloads_.allow(ReloadBudget::Clock::now())) webkit_web_view_reload(view_);
 }
 
 void WebWindow::on_listening() {

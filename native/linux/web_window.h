@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gobject_ptr.h"
+#include "reload_budget.h"
 #include "native/native.h"
 
 namespace quilo::native {
@@ -59,6 +60,10 @@ class WebWindow {
 
   void evaluate(const std::string& script) const;
   void on_listening();
+  // The page's web process died: the window would stay blank and its
+  // events be lost. The page is loaded again (within the budget) and the
+  // events wait until it listens.
+  void on_web_process_gone();
 
   std::string label_;
   GObjectPtr<WebKitUserContentManager> content_;
@@ -66,6 +71,9 @@ class WebWindow {
   WebKitWebView* view_;           // owned by window_
   std::optional<HeldPress> press_;
   bool listening_ = false;  // a new window has no page yet
+  // Three reloads a minute: enough for the odd crash, and a page that crashes
+  // on every load stays down instead of spinning.
+  ReloadBudget reloads_{3, std::chrono::minutes(1)};
   std::vector<std::string> waiting_scripts_;
 };
 

@@ -18,6 +18,7 @@
 #include "running_program.h"
 #include "storage/store.h"
 #include "support/temp_dir.h"
+#include "web_processes.h"
 #include "x11_windows.h"
 
 namespace quilo {
@@ -95,22 +96,6 @@ class ProbedRun {
   RunningProgram program_;
   std::vector<std::pair<std::string, Json>> seen_;
 };
-
-// How many WebKit web processes the program started.
-int web_processes_of(pid_t pid) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::string stat = read_file(entry.path() / "stat");
-    auto name_end = stat.rfind(')');
-    if (name_end == std::string::npos) continue;
-    auto name_start = stat.find('(');
-    pid_t parent = std::atoi(stat.c_str() + name_end + 4);  // ") S <ppid>"
-    count += parent == pid && stat.substr(name_start + 1, name_end - name_start - 1) == "WebKitWebProces";
-  }
-  return count;
-}
 
 // One run of the program for the whole suite: the stored appearance is dark
 // and the stored preferences name English as the second language.
@@ -191,7 +176,7 @@ TEST_F(ProbedApp, ThePreferencesWindowSharesTheWebProcessAndItsEventsReachMain) 
   EXPECT_EQ(run_->await("preferences", "command", "settings_changed")["result"], nullptr);
   // settings_changed, called in the preferences window, tells the main window.
   EXPECT_TRUE(run_->await("main", "event", "settings-changed").is_object());
-  EXPECT_EQ(web_processes_of(run_->pid()), 1);
+  EXPECT_EQ(test::web_processes_of(run_->pid()).size(), 1u);
 }
 
 TEST_F(ProbedApp, ChangingTheAppearanceRepaintsEveryWindow) {

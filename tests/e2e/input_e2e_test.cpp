@@ -4,8 +4,10 @@
 // accessibility bus in a private session bus, another GTK program holding a
 // selection, and keys pressed through XTest.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "input_session.h"
+#include "web_processes.h"
 #include "x11_windows.h"
 
 namespace quilo {
@@ -79,6 +81,18 @@ TEST_F(InputEndToEnd, AClickElsewhereHidesThePanelAndTheHotKeyShowsItAgain) {
   keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
   EXPECT_TRUE(x11.wait_for(run_->pid(), "Quilo", std::chrono::seconds(10)));
   EXPECT_TRUE(run_->await(event_named("selection")).is_object());
+}
+
+TEST_F(InputEndToEnd, AfterTheWebProcessDiesTheSelectionKeyStillReachesAWorkingPanel) {
+  auto web = test::web_processes_of(run_->pid());
+  ASSERT_EQ(web.size(), 1u);
+  ASSERT_EQ(::kill(web[0], SIGKILL), 0);
+  // The page comes back and runs its steps again.
+  ASSERT_TRUE(run_->await("ready", true).is_object()) << run_->transcript("main");
+  ASSERT_TRUE(holder_->take_focus());
+  keyboard_->press({XK_Shift_L, XK_Alt_L}, XK_t);
+  Json delivered = run_->await(event_named("selection"));
+  EXPECT_EQ(delivered["payload"], (Json{{"Ok", {{"text", "words the user selected"}}}}));
 }
 
 TEST_F(InputEndToEnd, TranslatingTheClipboardTwiceLeavesItAsItWas) {
