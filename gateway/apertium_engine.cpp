@@ -6,7 +6,7 @@
 #include "apertium_modes.h"
 #include "core/child_process.h"
 #include "core/clock.h"
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 
 namespace quilo::gateway {
 

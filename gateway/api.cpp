@@ -6,9 +6,8 @@
 #include <iostream>
 #include <map>
 
-#include "core/utf8.h"
+#include "core/unicode_text.h"
 #include "core/uuid.h"
-#include "core/white_space.h"
 #include "gateway/beijing_day.h"
 #include "gateway/secrets.h"
 

@@ -11,9 +11,8 @@ Result<std::string> ChatCompletionsEngine::translate(std::string_view text, std:
   auto translation = request_translation(http_, profile, upstream_.key, source, target, text, upstream_.timeout, stop);
   if (translation) return translation;
   const std::string& code = translation.error().code;
-  // A refused key or an unreachable upstream is the operator's to mend; the
-  // user can only wait for it.
-  if (code == "invalid_key" || code == "network_error") {
+  // A refused key is the operator's to mend; the user can only wait for it.
+  if (code == "invalid_key") {
     return fail("provider_unavailable", "upstream: " + code + " " + translation.error().message);
   }
   return translation;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A translation engine behind the gateway. Its failures are codes the client
-// knows: "provider_unavailable" (misconfigured, unreachable, or the pair is
-// not served), "rate_limited", "timeout", "incomplete", "provider_error", and
-// "cancelled" once `stop` is requested.
+// A translation engine behind the gateway. Its failures: "network_error"
+// (the upstream could not be reached), "provider_unavailable" (misconfigured,
+// or the pair is not served), "rate_limited", "timeout", "incomplete",
+// "provider_error", and "cancelled" once `stop` is requested. The job runner
+// tries the passing ones again and reports "network_error" to the client as
+// "provider_unavailable".
 #pragma once
 
 #include <stop_token>

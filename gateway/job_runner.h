@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Runs queued translation jobs on a pool of workers: claims a job, asks the
-// engine, writes the outcome. A job cancelled while its engine works has its
+// engine, writes the outcome. A passing upstream failure (unreachable, rate
+// limited, timed out, a server error) puts the job back in the queue and a
+// timer brings it to a worker again after a back-off that doubles each time,
+// a few times at most. A job cancelled while its engine works has its
 // upstream call stopped. On shutdown, running jobs are handed back to the
 // queue for the next run instead of being reported as failed.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <thread>
 #include <mutex>
 #include <stop_token>
 
@@ -17,10 +23,16 @@
 
 namespace quilo::gateway {
 
+struct RetryPolicy {
+  int attempts = 3;                                // engine calls per job at most
+  std::chrono::milliseconds first_backoff{1'000};  // then twice as long each time
+};
+
 class JobRunner {
  public:
   // `store`, `engine` and `metrics` must outlive the runner.
-  JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, unsigned workers);
+  JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, unsigned workers,
+            RetryPolicy retries = {});
   // Stops every running job (each goes back to queued), leaves queued ones
   // for the next run, and joins the workers.
   ~JobRunner();
@@ -34,17 +46,29 @@ class JobRunner {
 
  private:
   void run(const JobKey& key);
+  // Hands the job to the workers; called with mutex_ held.
+  void post(JobKey key);
+  // Whether the job gets another attempt; if so it is queued again and due
+  // after its back-off. Forgets the job's attempts otherwise.
+  bool retry_later(const JobKey& key, const Error& error);
+  // The timer: enqueues each job whose back-off has passed.
+  void bring_back(std::stop_token stop);
   // Tells the metrics how many jobs wait or run; called with mutex_ held.
   void report_depth();
 
   GatewayStore& store_;
   const Engine& engine_;
   Metrics& metrics_;
+  RetryPolicy retries_;
   mutable std::mutex mutex_;
   std::map<JobKey, std::stop_source> running_;  // guarded by mutex_
   std::size_t waiting_ = 0;                      // guarded by mutex_
   bool closing_ = false;                         // guarded by mutex_
-  WorkerPool workers_;  // last: its threads end before the members they use
+  std::map<JobKey, int> attempts_;               // failed attempts of jobs being retried; guarded by mutex_
+  std::multimap<std::chrono::steady_clock::time_point, JobKey> due_;  // guarded by mutex_
+  std::condition_variable_any due_changed_;
+  WorkerPool workers_;  // its threads end before the members they use
+  std::jthread timer_;  // last: stops before the workers it hands jobs to
 };
 
 }  // namespace quilo::gateway

@@ -21,7 +21,8 @@ GatewayFixture::GatewayFixture(gateway::ApiLimits limits) {
       *http_, gateway::ChatCompletionsUpstream{.endpoint = provider_.endpoint(), .key = "test-key", .model = "m"});
   store_ = gateway::GatewayStore::open(folder_.path() / "gateway.sqlite3").value();
   // One worker, so a job that never lets go of it holds up the next one.
-  jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1);
+  jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1,
+                                               gateway::RetryPolicy{.attempts = 3, .first_backoff = kBackoff});
   mailer_ = std::make_unique<gateway::PrintingMailer>(mail_);
   api_ = std::make_unique<gateway::GatewayApi>(*store_, *jobs_, *mailer_, limits, [this] { return now_.load(); });
 }

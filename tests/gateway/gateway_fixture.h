@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +28,8 @@ class GatewayFixture {
   // A moment well inside a Beijing day: 2026-03-10 10:00 in Beijing.
   static constexpr std::int64_t kStart = 1'773'108'000;
   static constexpr const char* kDevice = "6f1c2b9e-3d4a-4c5b-8e7f-0a1b2c3d4e5f";
+  // The first wait before a job goes upstream again; three attempts in all.
+  static constexpr std::chrono::milliseconds kBackoff{20};
 
   explicit GatewayFixture(gateway::ApiLimits limits = {});
   ~GatewayFixture();

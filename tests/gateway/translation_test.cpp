@@ -44,21 +44,35 @@ TEST(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
   EXPECT_NE(metrics.find("quilo_gateway_upstream_errors_total 0\n"), std::string::npos) << metrics;
 }
 
-TEST(GatewayTranslation, UpstreamFailuresEndTheJobWithACodeTheClientKnows) {
+TEST(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACodeTheClientKnows) {
   struct Case {
     int status;
-    const char* code;
+    int failures;  // answers with `status` before the provider's usual one
+    Json job;      // without "id"
+    std::size_t upstream_calls;
   };
-  const Case cases[] = {{401, "provider_unavailable"}, {429, "rate_limited"}, {500, "provider_error"}};
+  const Json translated{{"state", "completed"}, {"translation", FakeProvider::translation_of("Hello")}};
+  auto failed = [](const char* code) { return Json{{"state", "failed"}, {"error", {{"code", code}}}}; };
+  const Case cases[] = {
+      {401, 1, failed("provider_unavailable"), 1},  // the gateway's key is refused: no second try
+      {500, 1, translated, 2},
+      {429, 2, translated, 3},
+      {429, 3, failed("rate_limited"), 3},
+      {503, 3, failed("provider_error"), 3},
+  };
   for (const Case& c : cases) {
     GatewayFixture gateway;
-    gateway.provider().script({.status = c.status, .body = "{}"});
+    for (int i = 0; i < c.failures; ++i) gateway.provider().script({.status = c.status, .body = "{}"});
     std::string token = gateway.guest();
     ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
-    EXPECT_EQ(gateway.finished_job(token, kJob),
-              (Json{{"id", kJob}, {"state", "failed"}, {"error", {{"code", c.code}}}}))
-        << c.status;
-    EXPECT_NE(gateway.metrics().prometheus_text().find("quilo_gateway_upstream_errors_total 1\n"), std::string::npos);
+    Json expected = c.job;
+    expected["id"] = kJob;
+    EXPECT_EQ(gateway.finished_job(token, kJob), expected) << c.status << " x" << c.failures;
+    EXPECT_EQ(gateway.provider().received().size(), c.upstream_calls) << c.status << " x" << c.failures;
+    bool gave_up = c.job["state"] == "failed";
+    EXPECT_NE(gateway.metrics().prometheus_text().find("quilo_gateway_upstream_errors_total " +
+                                                       std::to_string(gave_up ? c.upstream_calls : c.failures) + "\n"),
+              std::string::npos);
   }
 }
 
