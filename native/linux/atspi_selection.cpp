@@ -119,6 +119,30 @@ struct HashTableUnref {
   void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 
+struct MatchesFree {
+  void operator()(GArray* matches) const {
+    for (guint i = 0; i < matches->len; ++i) g_object_unref(g_array_index(matches, AtspiAccessible*, i));
+    g_array_free(matches, TRUE);
+  }
+};
+
+// The elements below `top` that match `rule`, in reading order, at most
+// `count` (0: all), as the program finds them in its own tree; nullopt when
+// the program cannot search (Qt's bridge has no collections) or did not
+// answer in time.
+std::optional<std::vector<GObjectPtr<AtspiAccessible>>> search_tree(AtspiAccessible* top, AtspiMatchRule* rule,
+                                                                    int count, const ReadDeadline& deadline) {
+  GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(top));
+  if (!collection) return std::nullopt;
+  Request request(deadline);
+  std::unique_ptr<GArray, MatchesFree> matches(atspi_collection_get_matches(
+      collection.get(), rule, ATSPI_Collection_SORT_ORDER_CANONICAL, count, TRUE, request.out()));
+  if (request.failed() || !matches) return std::nullopt;
+  std::vector<GObjectPtr<AtspiAccessible>> found;
+  for (guint i = 0; i < matches->len; ++i) found.push_back(retain(g_array_index(matches.get(), AtspiAccessible*, i)));
+  return found;
+}
+
 bool has_state(AtspiAccessible* element, AtspiStateType state) {
   GObjectPtr<AtspiStateSet> states(atspi_accessible_get_state_set(element));
   return states && atspi_state_set_contains(states.get(), state);
@@ -215,6 +239,23 @@ class AtspiElement final : public AccessibleElement {
     return children;
   }
 
+  std::optional<std::vector<std::unique_ptr<AccessibleElement>>> documents_inside() const override {
+    GArray* roles = g_array_new(FALSE, FALSE, sizeof(AtspiRole));
+    for (AtspiRole role : {ATSPI_ROLE_DOCUMENT_WEB, ATSPI_ROLE_DOCUMENT_TEXT, ATSPI_ROLE_DOCUMENT_FRAME,
+                           ATSPI_ROLE_DOCUMENT_EMAIL}) {
+      g_array_append_val(roles, role);
+    }
+    GObjectPtr<AtspiMatchRule> rule(atspi_match_rule_new(nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                                                         ATSPI_Collection_MATCH_NONE, roles, ATSPI_Collection_MATCH_ANY,
+                                                         nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
+    g_array_unref(roles);
+    auto found = search_tree(element_.get(), rule.get(), 0, deadline_);
+    if (!found) return std::nullopt;
+    std::vector<std::unique_ptr<AccessibleElement>> documents;
+    for (auto& document : *found) documents.push_back(std::make_unique<AtspiElement>(std::move(document), deadline_));
+    return documents;
+  }
+
   static std::vector<GObjectPtr<AtspiAccessible>> child_elements(AtspiAccessible* element,
                                                                  const ReadDeadline& deadline) {
     std::vector<GObjectPtr<AtspiAccessible>> children;
@@ -296,31 +337,19 @@ std::optional<int> window_process(Display* display, Window window) {
   return std::nullopt;
 }
 
-struct MatchesFree {
-  void operator()(GArray* matches) const {
-    for (guint i = 0; i < matches->len; ++i) g_object_unref(g_array_index(matches, AtspiAccessible*, i));
-    g_array_free(matches, TRUE);
-  }
-};
-
 // The focused element as the program finds it in its own tree: one request
 // however large the tree (a long web page). nullopt when the program cannot
-// search (Qt's bridge has no collections), null when nothing has focus.
+// search, null when nothing has focus.
 std::optional<GObjectPtr<AtspiAccessible>> focus_by_collection(AtspiAccessible* window, const ReadDeadline& deadline) {
-  GObjectPtr<AtspiCollection> collection(atspi_accessible_get_collection_iface(window));
-  if (!collection) return std::nullopt;
   GObjectPtr<AtspiStateSet> focused(atspi_state_set_new(nullptr));
   atspi_state_set_add(focused.get(), ATSPI_STATE_FOCUSED);
   GObjectPtr<AtspiMatchRule> rule(atspi_match_rule_new(focused.get(), ATSPI_Collection_MATCH_ALL, nullptr,
                                                        ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE,
                                                        nullptr, ATSPI_Collection_MATCH_NONE, FALSE));
-  Request request(deadline);
-  std::unique_ptr<GArray, MatchesFree> matches(
-      atspi_collection_get_matches(collection.get(), rule.get(), ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE,
-                                   request.out()));
-  if (request.failed() || !matches) return std::nullopt;
-  if (matches->len == 0) return GObjectPtr<AtspiAccessible>();
-  return retain(g_array_index(matches.get(), AtspiAccessible*, 0));
+  auto found = search_tree(window, rule.get(), 1, deadline);
+  if (!found) return std::nullopt;
+  if (found->empty()) return GObjectPtr<AtspiAccessible>();
+  return std::move(found->front());
 }
 
 // The focused element found by asking each element of the window in turn.

@@ -21,6 +21,9 @@ struct VariantUnref {
 };
 using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
 
+constexpr const char* gnome_interface_schema = "org.gnome.desktop.interface";
+constexpr const char* toolkit_accessibility_key = "toolkit-accessibility";
+
 // The accessibility bus's own property on the session bus; nullptr when the
 // bus launcher does not answer in time.
 VariantPtr a11y_property(GDBusConnection* session, const char* name) {
@@ -31,6 +34,26 @@ VariantPtr a11y_property(GDBusConnection* session, const char* name) {
                                                 bus_timeout_ms, nullptr, nullptr));
 }
 
+// GNOME's setting behind the bus's switch, where GNOME's schemas are
+// installed; null elsewhere.
+GObjectPtr<GSettings> gnome_interface_settings() {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (!source) return nullptr;
+  GSettingsSchema* schema = g_settings_schema_source_lookup(source, gnome_interface_schema, TRUE);
+  if (!schema) return nullptr;
+  bool has_key = g_settings_schema_has_key(schema, toolkit_accessibility_key);
+  g_settings_schema_unref(schema);
+  return has_key ? adopt(g_settings_new(gnome_interface_schema)) : nullptr;
+}
+
+bool bus_enabled(GDBusConnection* session) {
+  VariantPtr enabled = a11y_property(session, "IsEnabled");
+  if (!enabled) return false;
+  VariantPtr inner(g_variant_get_child_value(enabled.get(), 0));
+  VariantPtr flag(g_variant_get_variant(inner.get()));
+  return g_variant_is_of_type(flag.get(), G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(flag.get());
+}
+
 }  // namespace
 
 bool accessibility_enabled() {
@@ -39,12 +62,32 @@ bool accessibility_enabled() {
   VariantPtr answer(g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                                 "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
                                                 G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, nullptr));
-  if (!answer) return false;
-  VariantPtr enabled = a11y_property(session.get(), "IsEnabled");
-  if (!enabled) return false;
-  VariantPtr inner(g_variant_get_child_value(enabled.get(), 0));
-  VariantPtr flag(g_variant_get_variant(inner.get()));
-  return g_variant_is_of_type(flag.get(), G_VARIANT_TYPE_BOOLEAN) && g_variant_get_boolean(flag.get());
+  if (!answer || !bus_enabled(session.get())) return false;
+  auto gnome = gnome_interface_settings();
+  return !gnome || g_settings_get_boolean(gnome.get(), toolkit_accessibility_key);
+}
+
+Result<void> switch_accessibility_on() {
+  auto session = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!session) return fail("accessibility_unavailable", "no session bus");
+  GError* error = nullptr;
+  VariantPtr answer(g_dbus_connection_call_sync(
+      session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+      g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, bus_timeout_ms, nullptr, &error));
+  if (!answer) {
+    GErrorPtr owned(error);
+    return fail("accessibility_unavailable", owned ? owned->message : "the accessibility bus did not answer");
+  }
+  // GNOME's bus keeps its switch in this setting and usually writes it
+  // itself; written here too, the switch stays on with a bus that does not.
+  if (auto gnome = gnome_interface_settings()) {
+    if (!g_settings_set_boolean(gnome.get(), toolkit_accessibility_key, TRUE)) {
+      return fail("accessibility_unavailable", "the desktop's accessibility setting cannot be written");
+    }
+    g_settings_sync();
+  }
+  return {};
 }
 
 bool screen_capturable() {

@@ -72,6 +72,7 @@ class ShellDesktop final : public Desktop {
   bool accessibility_enabled() override { return native::accessibility_enabled(); }
   bool screen_capturable() override { return native::screen_capturable(); }
   void open_privacy_settings(bool screen) override { native::open_privacy_settings(screen); }
+  Result<void> switch_accessibility_on() override { return native::switch_accessibility_on(); }
 
   bool start_app_drag(std::string_view label) override {
     auto file = program_file(g_get_prgname());

@@ -60,6 +60,10 @@ class AccessibleElement {
   virtual bool is_block() const = 0;
   virtual std::unique_ptr<AccessibleElement> parent() const = 0;  // null at the top
   virtual std::vector<std::unique_ptr<AccessibleElement>> children() const = 0;
+  // The documents inside the element in reading order, as the program finds
+  // them in its own tree at one request; nullopt when it cannot search so.
+  // A browser's window holds hundreds of elements around its page.
+  virtual std::optional<std::vector<std::unique_ptr<AccessibleElement>>> documents_inside() const = 0;
 };
 
 class AccessibleDesktop {

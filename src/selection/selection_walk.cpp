@@ -41,6 +41,13 @@ Climb climb_from(const AccessibleElement& focused, int process, const ReadDeadli
 // A web document's selection in the window: breadth-first over a list that
 // only grows, so no more than max_walked_elements are ever looked at.
 std::optional<std::string> walk_window(std::unique_ptr<AccessibleElement> window, const ReadDeadline& deadline) {
+  if (auto documents = window->documents_inside()) {
+    for (auto& document : *documents) {
+      if (deadline.passed()) break;
+      if (auto text = selection_on(*document, deadline)) return text;
+    }
+    return std::nullopt;
+  }
   std::vector<std::unique_ptr<AccessibleElement>> queue;
   queue.push_back(std::move(window));
   for (std::size_t i = 0; i < queue.size(); ++i) {

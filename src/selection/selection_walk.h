@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Finding the text the user selected in another program, over an
-// accessibility tree: the focused element, then its ancestors, then a
-// bounded breadth-first walk of the focused window for a web document's
-// selection. Pure: the desktop's tree comes in through AccessibleDesktop,
+// accessibility tree: the focused element, then its ancestors, then the
+// focused window's web documents (found by the program itself where it can
+// search its tree, else by a bounded breadth-first walk). Pure: the desktop's tree comes in through AccessibleDesktop,
 // time through the read's deadline.
 #pragma once
 

@@ -52,6 +52,10 @@ class Desktop : public AddressOpener {
   // or the accessibility permission. Best effort: the view explains the
   // permission either way, so a desktop without such a page is no error.
   virtual void open_privacy_settings(bool screen) = 0;
+  // Switches the desktop's accessibility on, so that other programs show
+  // their text to us: what granting the accessibility permission means on
+  // this desktop. "accessibility_unavailable" when it cannot be switched.
+  virtual Result<void> switch_accessibility_on() = 0;
   // Starts dragging the program's file (its desktop entry, else its
   // executable) from the window `label`; false when no primary button is
   // held or there is nothing to drag from.
@@ -74,6 +78,7 @@ class HeadlessDesktop final : public Desktop {
   bool accessibility_enabled() override { return false; }
   bool screen_capturable() override { return false; }
   void open_privacy_settings(bool) override {}
+  Result<void> switch_accessibility_on() override { return fail("accessibility_unavailable", "no display"); }
   bool start_app_drag(std::string_view) override { return false; }
   bool reveal_app() override { return false; }
   Result<void> open_address(const std::string&) override { return fail("window_error", "no display"); }

@@ -27,7 +27,13 @@ Json permission_state(const PermissionServices& services) {
 void bind_permission_commands(Dispatcher& dispatcher, PermissionServices services) {
   dispatcher.bind("permissions", [services](const CommandCall&) -> Result<Reply> { return permission_state(services); });
   dispatcher.bind("privacy_settings", [&desktop = services.desktop](const CommandCall& call) -> Result<Reply> {
-    desktop.open_privacy_settings(call.args["screen"].get<bool>());
+    if (call.args["screen"].get<bool>()) {
+      desktop.open_privacy_settings(true);
+      return Json();
+    }
+    // No settings page here grants it: the user's click on the guide's
+    // button is the consent, and the switch itself is what it asks for.
+    TRY(desktop.switch_accessibility_on());
     return Json();
   });
   dispatcher.bind("start_app_drag", [&desktop = services.desktop](const CommandCall& call) -> Result<Reply> {

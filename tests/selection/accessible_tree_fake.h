@@ -63,6 +63,17 @@ struct FakeTree : AccessibleDesktop {
       for (int child : node().children) out.push_back(tree_.element(child));
       return out;
     }
+    std::optional<std::vector<std::unique_ptr<AccessibleElement>>> documents_inside() const override {
+      if (!tree_.searchable) return std::nullopt;
+      std::vector<std::unique_ptr<AccessibleElement>> out;
+      std::vector<int> order{index_};
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        const Node& at = tree_.nodes[static_cast<std::size_t>(order[i])];
+        if (at.role == AccessibleRole::web_area) out.push_back(tree_.element(order[i]));
+        order.insert(order.begin() + static_cast<long>(i) + 1, at.children.begin(), at.children.end());
+      }
+      return out;
+    }
 
    private:
     const Node& node() const { return tree_.nodes[static_cast<std::size_t>(index_)]; }
@@ -102,6 +113,7 @@ struct FakeTree : AccessibleDesktop {
   int window = add({.role = AccessibleRole::container, .has_text = false});
   ManualClock clock;
   int asked = 0;  // elements asked for their selection
+  bool searchable = false;  // the program finds its documents itself
 };
 
 }  // namespace quilo::test

@@ -100,6 +100,19 @@ TEST(SelectionWalk, LooksAtNoMoreThan128Elements) {
   }
 }
 
+// A browser's window holds hundreds of elements around its page; a program
+// that searches its own tree names its documents at once.
+TEST(SelectionWalk, ADocumentBeyondTheWalkIsFoundWhereTheProgramSearchesItsTree) {
+  Tree tree;
+  tree.searchable = true;
+  for (int i = 0; i < 200; ++i) tree.add({.role = AccessibleRole::container, .parent = tree.window});
+  int pane = tree.add({.role = AccessibleRole::container, .parent = tree.window});
+  tree.add({.role = AccessibleRole::web_area, .parent = pane});
+  tree.add({.role = AccessibleRole::web_area, .text = "far inside", .all_selected = true, .parent = pane});
+  tree.focused = tree.add({.role = AccessibleRole::container, .parent = tree.window});
+  EXPECT_EQ(code_of(tree.selection()), "text: far inside");
+}
+
 TEST(SelectionWalk, GivesUpOnTheWindowAfterAQuarterSecond) {
   for (auto answer_time : {std::chrono::milliseconds(249), std::chrono::milliseconds(250)}) {
     Tree tree;

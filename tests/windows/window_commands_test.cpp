@@ -34,6 +34,11 @@ class ListedDesktop final : public Desktop {
   bool accessibility_enabled() override { return accessibility; }
   bool screen_capturable() override { return screen; }
   void open_privacy_settings(bool screen_page) override { privacy_pages.push_back(screen_page); }
+  Result<void> switch_accessibility_on() override {
+    if (!accessibility_switchable) return fail("accessibility_unavailable");
+    accessibility = true;
+    return {};
+  }
   bool start_app_drag(std::string_view label) override {
     drag_windows.emplace_back(label);
     return button_held;
@@ -47,7 +52,8 @@ class ListedDesktop final : public Desktop {
   std::vector<double> heights;
   std::vector<bool> pins, privacy_pages;
   int drags = 0;
-  bool refuse_windows = false, accessibility = false, screen = false, button_held = false, has_program_file = false;
+  bool refuse_windows = false, accessibility = false, screen = false, button_held = false, has_program_file = false,
+       accessibility_switchable = true;
 };
 
 struct SentEvent {
@@ -148,9 +154,16 @@ TEST_F(WindowCommands, PermissionsOnAFreshSystem) {
 }
 
 TEST_F(WindowCommands, PrivacyDragAndReveal) {
+  // Accessibility is switched on, not looked up on a settings page; a
+  // switch that cannot be made is a failure the guide reports.
+  desktop_.accessibility_switchable = false;
+  EXPECT_EQ(call("privacy_settings", R"({"screen":false})").error, "accessibility_unavailable");
+  EXPECT_EQ(std::get<Json>(call("permissions").value)["accessibility"], false);
+  desktop_.accessibility_switchable = true;
   EXPECT_EQ(call("privacy_settings", R"({"screen":false})").status, Answer::Status::ok);
+  EXPECT_EQ(std::get<Json>(call("permissions").value)["accessibility"], true);
   EXPECT_EQ(call("privacy_settings", R"({"screen":true})").status, Answer::Status::ok);
-  EXPECT_EQ(desktop_.privacy_pages, (std::vector<bool>{false, true}));
+  EXPECT_EQ(desktop_.privacy_pages, (std::vector<bool>{true}));
 
   EXPECT_EQ(call("start_app_drag", "{}", "preferences").error, "drag_unavailable");
   desktop_.button_held = true;
