@@ -19,6 +19,7 @@
 #include "core/main_queue.h"
 #include "core/result.h"
 #include "main/dispatcher.h"
+#include "capture/capture_desktop.h"
 #include "selection/desktop_input.h"
 #include "storage/appearance.h"
 #include "windows/desktop.h"
@@ -134,6 +135,10 @@ const DesktopInput& desktop_input();
 // the program's file and the browser. Made on the first call, on the main
 // thread once the shell has started; lives until the process ends.
 Desktop& shell_desktop(Shell& shell);
+
+// What region capture needs of the desktop: the image clipboard and the file
+// choosers. Made on the first call; main thread; lives until the process ends.
+CaptureDesktop& capture_desktop();
 
 // The page of "main" moves into the floating panel when it is first shown;
 // false when there is no window "main".

@@ -138,6 +138,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock) {
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   ports.input = &native::desktop_input();
   ports.desktop = &native::shell_desktop(shell);
+  ports.capture = &native::capture_desktop();
   Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
   shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,
                                                             std::function<void(Answer)> done) {

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "gtk_capture_desktop.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "gobject_ptr.h"
+#include "native/native.h"
+
+namespace quilo::native {
+
+namespace {
+
+// Runs `chooser` (taking it over) until the user answers; the chosen path,
+// or nullopt when the user cancelled.
+std::optional<std::filesystem::path> run_chooser(GtkFileChooserNative* chooser) {
+  GObjectPtr<GtkFileChooserNative> owner = adopt(chooser);
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+  GCharPtr chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
+  if (!chosen) return std::nullopt;
+  return std::filesystem::path(chosen.get());
+}
+
+}  // namespace
+
+void GtkCaptureDesktop::pick_region(RegionDone done) { done(fail("capture_failed", "no selection overlay")); }
+
+Result<void> GtkCaptureDesktop::copy_png(std::string_view png) {
+  static const GtkTargetEntry png_target{const_cast<char*>("image/png"), 0, 0};
+  auto copy = std::make_unique<std::string>(png);
+  auto provide = +[](GtkClipboard*, GtkSelectionData* data, guint, gpointer owned) {
+    const auto& held = *static_cast<std::string*>(owned);
+    gtk_selection_data_set(data, gdk_atom_intern_static_string("image/png"), 8,
+                           reinterpret_cast<const guchar*>(held.data()), static_cast<gint>(held.size()));
+  };
+  auto forget = +[](GtkClipboard*, gpointer owned) { delete static_cast<std::string*>(owned); };
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  if (!gtk_clipboard_set_with_data(clipboard, &png_target, 1, provide, forget, copy.get())) {
+    return fail("export_failed", "the clipboard refused the picture");  // the copy is still ours to free
+  }
+  copy.release();  // the clipboard frees it through `forget` when another owner takes over
+  // A clipboard manager may keep the picture after the program ends.
+  gtk_clipboard_set_can_store(clipboard, nullptr, 0);
+  return {};
+}
+
+std::optional<std::filesystem::path> GtkCaptureDesktop::choose_save_path(const std::filesystem::path& folder,
+                                                                         std::string_view name) {
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new("保存截图", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "保存", "取消");
+  GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+  gtk_file_chooser_set_current_folder(files, folder.c_str());
+  gtk_file_chooser_set_current_name(files, std::string(name).c_str());
+  GtkFileFilter* pictures = gtk_file_filter_new();  // the chooser takes it over
+  gtk_file_filter_set_name(pictures, "PNG 图片");
+  gtk_file_filter_add_mime_type(pictures, "image/png");
+  gtk_file_chooser_add_filter(files, pictures);
+  return run_chooser(chooser);
+}
+
+std::optional<std::filesystem::path> GtkCaptureDesktop::choose_folder(const std::filesystem::path& start) {
+  GtkFileChooserNative* chooser =
+      gtk_file_chooser_native_new("选择截图保存位置", nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "选择", "取消");
+  gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(chooser), TRUE);
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
+  return run_chooser(chooser);
+}
+
+CaptureDesktop& capture_desktop() {
+  static GtkCaptureDesktop desktop;
+  return desktop;
+}
+
+}  // namespace quilo::native
