@@ -13,12 +13,13 @@ std::string code_of(const gateway::ApiAnswer& answer) {
   return answer.body && answer.body->is_object() ? answer.body->value("code", "") : "";
 }
 
-GatewayFixture::GatewayFixture(gateway::ApiLimits limits) {
+GatewayFixture::GatewayFixture(gateway::ApiLimits limits, std::string upstream) {
   EXPECT_TRUE(provider_.start());
   std::vector<std::filesystem::path> authorities{provider_.ca_file()};
   http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::with_extra_ca(authorities).value());
   engine_ = std::make_unique<gateway::ChatCompletionsEngine>(
-      *http_, gateway::ChatCompletionsUpstream{.endpoint = provider_.endpoint(), .key = "test-key", .model = "m"});
+      *http_, gateway::ChatCompletionsUpstream{
+                  .endpoint = upstream.empty() ? provider_.endpoint() : upstream, .key = "test-key", .model = "m"});
   store_ = gateway::GatewayStore::open(folder_.path() / "gateway.sqlite3").value();
   // One worker, so a job that never lets go of it holds up the next one.
   jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1,

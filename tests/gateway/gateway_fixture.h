@@ -31,7 +31,8 @@ class GatewayFixture {
   // The first wait before a job goes upstream again; three attempts in all.
   static constexpr std::chrono::milliseconds kBackoff{20};
 
-  explicit GatewayFixture(gateway::ApiLimits limits = {});
+  // `upstream`: where jobs go instead of the fake provider (a closed port, say).
+  explicit GatewayFixture(gateway::ApiLimits limits = {}, std::string upstream = "");
   ~GatewayFixture();
 
   gateway::ApiAnswer call(const std::string& method, const std::string& path, const std::string& token = "",

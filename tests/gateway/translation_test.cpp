@@ -76,6 +76,17 @@ TEST(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACo
   }
 }
 
+TEST(GatewayTranslation, AnUpstreamThatCannotBeReachedIsUnavailableToTheClient) {
+  // Port 1 on loopback: nothing listens there, so every attempt is refused at once.
+  GatewayFixture gateway({}, "https://127.0.0.1:1/v1/chat/completions");
+  std::string token = gateway.guest();
+  ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
+  EXPECT_EQ(gateway.finished_job(token, kJob),
+            (Json{{"id", kJob}, {"state", "failed"}, {"error", {{"code", "provider_unavailable"}}}}));
+  EXPECT_NE(gateway.metrics().prometheus_text().find("quilo_gateway_upstream_errors_total 3\n"), std::string::npos)
+      << "tried three times";
+}
+
 TEST(GatewayTranslation, CancellingStopsTheUpstreamCall) {
   GatewayFixture gateway;
   gateway.provider().script({.status = 200,
