@@ -66,6 +66,8 @@ void JobRunner::run(const JobKey& key) {
   if (!claimed || !*claimed) {
     if (!claimed) std::cerr << "quilo-gateway: claiming a job failed: " << claimed.error().message << "\n";
     forget();
+    std::lock_guard lock(mutex_);
+    attempts_.erase(key);  // cancelled while it waited for another attempt
     return;
   }
   auto began = std::chrono::steady_clock::now();
