@@ -24,16 +24,19 @@ Result<Reply> as_reply(Result<std::filesystem::path> result) {
 
 }  // namespace
 
-void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture) {
+void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, WorkerPool& blocking_pool) {
   // The overlay waits for the user as long as they take: no thread waits with it.
   dispatcher.bind_deferred("start_capture", [&capture](const CommandCall&, Responder respond) {
     capture.start_capture([respond](Result<Json> region) { respond(as_reply(std::move(region))); });
   });
-  dispatcher.bind("extract_text", [&capture](const CommandCall& call) {
-    return as_reply(capture.extract_text(text_arg(call, "imageId")));
+  // Reading waits for the text reader for up to seconds: on the blocking
+  // pool, so that the async commands' threads stay free.
+  dispatcher.bind_deferred("extract_text", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
+    blocking_pool.post([&capture, id = text_arg(call, "imageId"), respond] { respond(as_reply(capture.extract_text(id))); });
   });
-  dispatcher.bind("read_capture_qr",
-                  [&capture](const CommandCall& call) { return as_reply(capture.read_qr(text_arg(call, "imageId"))); });
+  dispatcher.bind_deferred("read_capture_qr", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
+    blocking_pool.post([&capture, id = text_arg(call, "imageId"), respond] { respond(as_reply(capture.read_qr(id))); });
+  });
   dispatcher.bind("open_capture_qr_link", [&capture](const CommandCall& call) {
     return as_reply(capture.open_link(text_arg(call, "address")));
   });

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "capture/capture_module.h"
+#include "core/worker_pool.h"
 #include "main/dispatcher.h"
 
 namespace quilo {
 
-// `capture` must outlive the dispatcher.
-void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture);
+// `capture` and `blocking_pool` (where recognition waits for the text
+// reader) must outlive the dispatcher.
+void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, WorkerPool& blocking_pool);
 
 }  // namespace quilo

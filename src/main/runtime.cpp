@@ -161,7 +161,7 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
                       .opener = desktop,
                       .show_panel = [&desktop] { desktop.show_panel(true); },
                       .text_reader = p.options.text_reader});
-  bind_capture_commands(parts->dispatcher, *parts->capture);
+  bind_capture_commands(parts->dispatcher, *parts->capture, parts->blocking_pool);
   bind_diagnostics_commands(parts->dispatcher,
                             {.version = p.options.distribution.version,
                              .last_error = p.last_error,
