@@ -48,6 +48,9 @@ class GatewayFixture {
   Json finished_job(const std::string& token, const std::string& id);
 
   void advance(std::int64_t seconds) { now_ += seconds; }
+  // Shuts the job runner down, as the gateway does when it stops; the API
+  // must not be called afterwards.
+  void stop_jobs() { jobs_.reset(); }
   FakeProvider& provider() { return provider_; }
   gateway::GatewayStore& store() { return *store_; }
   const gateway::Metrics& metrics() const { return metrics_; }

@@ -107,6 +107,27 @@ TEST(GatewayTranslation, CancellingStopsTheUpstreamCall) {
   EXPECT_EQ(gateway.call("GET", "/translations/" + kJob, token).body->value("state", ""), "cancelled");
 }
 
+TEST(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) {
+  GatewayFixture gateway;
+  gateway.provider().script({.status = 200,
+                             .body = FakeProvider::finished_body("openai-chat-completions", "late"),
+                             .delay = std::chrono::seconds(30)});
+  std::string token = gateway.guest();
+  ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
+  ASSERT_EQ(gateway.call("POST", "/translations", token, text("Next"), kOtherJob).status, 202);
+  while (gateway.provider().received().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  gateway.stop_jobs();
+  auto running = gateway.store().job({"guest:" + std::string(GatewayFixture::kDevice), kJob});
+  auto waiting = gateway.store().job({"guest:" + std::string(GatewayFixture::kDevice), kOtherJob});
+  EXPECT_EQ(running.value()->state, "queued") << "neither failed nor lost";
+  EXPECT_EQ(waiting.value()->state, "queued");
+  EXPECT_EQ(gateway.provider().received().size(), 1u) << "the waiting job was not started on the way out";
+  using Keys = std::vector<gateway::JobKey>;
+  EXPECT_EQ(gateway.store().requeue_unfinished().value(),
+            (Keys{{"guest:" + std::string(GatewayFixture::kDevice), kJob},
+                  {"guest:" + std::string(GatewayFixture::kDevice), kOtherJob}}));
+}
+
 TEST(GatewayTranslation, JobsBelongToWhoeverSubmittedThem) {
   GatewayFixture gateway;
   std::string guest = gateway.guest();
