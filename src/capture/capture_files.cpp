@@ -96,7 +96,14 @@ Result<void> write_capture_file(const std::filesystem::path& path, std::string_v
 
 std::optional<std::filesystem::path> default_capture_folder() {
   if (auto pictures = existing_special_folder(G_USER_DIRECTORY_PICTURES)) return pictures;
-  return existing_special_folder(G_USER_DIRECTORY_DOWNLOAD);
+  if (auto downloads = existing_special_folder(G_USER_DIRECTORY_DOWNLOAD)) return downloads;
+  // Without the desktop's folder settings, the folders such settings usually name.
+  std::filesystem::path home = g_get_home_dir();
+  for (const char* name : {"Pictures", "Downloads"}) {
+    std::error_code error;
+    if (std::filesystem::is_directory(home / name, error)) return home / name;
+  }
+  return std::nullopt;
 }
 
 Result<std::filesystem::path> capture_save_folder(Store& store, const std::optional<std::filesystem::path>& fallback) {

@@ -28,7 +28,8 @@ Result<std::filesystem::path> save_capture_file(const std::filesystem::path& fol
 Result<void> write_capture_file(const std::filesystem::path& path, std::string_view png);
 
 // The desktop's pictures folder, else its downloads folder (the XDG user
-// folders), when one exists; nullopt otherwise.
+// folders, else ~/Pictures and ~/Downloads), when one exists; nullopt
+// otherwise.
 std::optional<std::filesystem::path> default_capture_folder();
 
 // The folder stored under "captureDirectory" when it is set and not empty,
