@@ -53,7 +53,8 @@ class GatewayFixture {
   void stop_jobs() { jobs_.reset(); }
   FakeProvider& provider() { return provider_; }
   gateway::GatewayStore& store() { return *store_; }
-  const gateway::Metrics& metrics() const { return metrics_; }
+  gateway::Metrics& metrics() { return metrics_; }
+  gateway::GatewayApi& api() { return *api_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
