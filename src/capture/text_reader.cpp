@@ -44,8 +44,9 @@ TextReader::~TextReader() {
 }
 
 void TextReader::warm() {
-  std::lock_guard lock(mutex_);
-  if (pid_ < 0) {
+  // A reader busy with a reading is running already: no need to wait for it.
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock && pid_ < 0) {
     // A worker that cannot start is reported by the read that needs it.
     [[maybe_unused]] auto started = start_locked();
   }
