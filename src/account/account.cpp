@@ -4,7 +4,7 @@
 #include "account/session_key.h"
 #include "core/aes_gcm.h"
 #include "core/base64.h"
-#include "core/utf8.h"
+#include "core/unicode_text.h"
 #include "core/uuid.h"
 #include "storage/transaction.h"
 

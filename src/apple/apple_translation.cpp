@@ -8,7 +8,7 @@
 
 #include "core/child_process.h"
 #include "core/json.h"
-#include "core/utf8.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

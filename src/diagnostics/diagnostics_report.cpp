@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "personal/trim.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/unicode_text.h"
 #include "personal/provider_request.h"
 #include "personal/trim.h"
 

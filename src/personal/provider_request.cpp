@@ -6,8 +6,7 @@
 #include <future>
 #include <span>
 
-#include "core/utf8.h"
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 #include "personal/trim.h"
 
 namespace quilo {

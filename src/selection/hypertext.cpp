@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "selection/input_module.h"
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 #include "selection/hypertext.h"
 
 namespace quilo {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "speech/dictionary.h"
 
-#include "speech/trimmed_text.h"
+#include "core/unicode_text.h"
 #include "storage/sqlite.h"
 
 namespace quilo {

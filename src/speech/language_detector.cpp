@@ -6,7 +6,7 @@
 #include "speech/chinese_variant.h"
 #include "speech/cld2_recognizer.h"
 #include "speech/script_profile.h"
-#include "speech/trimmed_text.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "speech/speech_commands.h"
 
-#include "speech/trimmed_text.h"
+#include "core/unicode_text.h"
 
 namespace quilo {
 

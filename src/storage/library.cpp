@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 #include "storage/sqlite.h"
 #include "storage/transaction.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "storage/library_commands.h"
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 #include "storage/library.h"
 
 namespace quilo {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "translate/pipeline.h"
 
-#include "core/white_space.h"
+#include "core/unicode_text.h"
 #include "storage/library.h"
 #include "translate/official_job.h"
 

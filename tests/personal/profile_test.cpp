@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "personal/profile_validation.h"
-#include "personal/trim.h"
 
 namespace quilo {
 namespace {
@@ -47,13 +46,6 @@ TEST(ProfileJson, ReadsStoredRecordsAndWritesTheFixedOrder) {
                           R"({"id":1,"endpoint":"e","protocol":"p","model":"m"})"}) {
     EXPECT_FALSE(decode_profile(Json::parse(bad))) << bad;
   }
-}
-
-TEST(TrimWhiteSpace, RemovesUnicodeSpaceAtBothEndsOnly) {
-  EXPECT_EQ(trim_white_space(" \t\n key \r\n"), "key");
-  EXPECT_EQ(trim_white_space("\u3000\u00A0我的 API\u2003"), "我的 API");
-  EXPECT_EQ(trim_white_space(" \u3000 "), "");
-  EXPECT_EQ(trim_white_space("é"), "é");  // a two-byte character is not mistaken for space
 }
 
 Profile profile(std::string protocol, std::string endpoint, std::string model = "model-1", std::string name = "Mine") {
