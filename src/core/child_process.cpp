@@ -332,9 +332,10 @@ class ChildWatcher {
       for (auto it = children.begin(); it != children.end();) {
         const char* code = (*it)->interrupted.load();
         if (code) {
-          (*it)->spawned.child.kill_and_reap();
-          end(**it, fail(code));
+          auto child = std::move(*it);
           it = children.erase(it);
+          child->spawned.child.kill_and_reap();
+          end(std::move(child), fail(code));
         } else {
           ++it;
         }
@@ -360,9 +361,11 @@ class ChildWatcher {
           // Leaving early kills and reaps the child (RunningChild).
           if (step) child.output.exit_status = exit_status(child.spawned.child.reap());
           else child.spawned.child.kill_and_reap();
-          end(child, step ? Result<ChildOutput>(std::move(child.output)) : fail(step.error()));
+          Result<ChildOutput> result = step ? Result<ChildOutput>(std::move(child.output)) : fail(step.error());
+          auto ended = std::move(children[i]);
           children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
           fds.erase(fds.begin() + 1 + 4 * static_cast<std::ptrdiff_t>(i), fds.begin() + 5 + 4 * static_cast<std::ptrdiff_t>(i));
+          end(std::move(ended), std::move(result));
         } else {
           ++i;
         }
@@ -370,10 +373,13 @@ class ChildWatcher {
     }
   }
 
-  static void end(WatchedChild& child, Result<ChildOutput> result) {
-    child.on_stop.reset();
-    child.settled.request_stop();
-    ChildDone done = std::move(child.done);
+  // Closes the child's descriptors before telling anyone it ended, so the
+  // caller never sees them still open.
+  static void end(std::shared_ptr<WatchedChild> child, Result<ChildOutput> result) {
+    child->on_stop.reset();
+    child->settled.request_stop();
+    ChildDone done = std::move(child->done);
+    child.reset();
     done(std::move(result));
   }
 

@@ -22,7 +22,8 @@ namespace {
   });
   loop.run();
   std::jthread([&] { main_outside = is_main_thread(); }).join();
-  std::exit(main_inside && !main_outside ? 0 : 1);
+  // Without static destructors: the threads they would join live only in the parent.
+  std::_Exit(main_inside && !main_outside ? 0 : 1);
 }
 
 // Each case runs in a process of its own (a death test forks), so the
