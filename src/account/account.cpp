@@ -6,6 +6,8 @@
 #include "core/base64.h"
 #include "core/unicode_text.h"
 #include "core/uuid.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_table.h"
 #include "storage/transaction.h"
 
 namespace quilo {
@@ -14,11 +16,7 @@ namespace {
 
 Result<void> rotate_guest_epoch(sqlite3* db) {
   auto epoch = TRY(new_uuid());
-  auto write = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2)"));
-  TRY(write.bind(1, "official_guest_epoch_v1"));
-  TRY(write.bind(2, epoch.text()));
-  TRY(write.step());
-  return {};
+  return put_setting(db, settings_key::official_guest_epoch, epoch.text());
 }
 
 std::optional<std::string> string_member(const Json& object, const char* key) {
@@ -42,14 +40,10 @@ void Account::notify_account_changed() {
 Result<std::string> Account::installation_id(std::string_view key) {
   auto fresh = TRY(new_uuid());
   return store_.locked([&](sqlite3* db) -> Result<std::string> {
-    auto insert = TRY(Statement::prepare(db, "INSERT OR IGNORE INTO settings VALUES (?1,?2)"));
-    TRY(insert.bind(1, key));
-    TRY(insert.bind(2, fresh.text()));
-    TRY(insert.step());
-    auto select = TRY(Statement::prepare(db, "SELECT value FROM settings WHERE name=?1"));
-    TRY(select.bind(1, key));
-    if (!TRY(select.step())) return fail(storage_error(db));
-    return select.text(0);
+    TRY(put_setting_once(db, key, fresh.text()));
+    auto id = TRY(get_setting(db, key));
+    if (!id) return fail(storage_error(db));
+    return std::move(*id);
   });
 }
 
@@ -65,7 +59,7 @@ Result<std::string> Account::open_session(const std::string& stored) const {
 
 Result<std::string> Account::token_for_context(const SessionContext& context, std::stop_token stop) {
   if (context.session) return open_session(*context.session);
-  auto device = installation_id("guest_device_id");
+  auto device = installation_id(settings_key::guest_device_id);
   if (!device) return fail("storage_error", device.error().message);
   auto answer = gateway_.call({.method = "POST", .path = "/auth/guests", .body = Json{{"deviceId", *device}}}, stop);
   if (!answer) {
@@ -83,12 +77,8 @@ Result<void> Account::save_credential(const std::string& token, const std::strin
   std::string owner = TRY(account_owner(user_id));
   TRY(store_.locked([&](sqlite3* db) -> Result<void> {
     auto transaction = TRY(Transaction::begin(db));
-    auto write = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2),(?3,?4)"));
-    TRY(write.bind(1, "official_session_v1"));
-    TRY(write.bind(2, base64_encode(sealed)));
-    TRY(write.bind(3, "official_session_owner_v1"));
-    TRY(write.bind(4, owner));
-    TRY(write.step());
+    TRY(put_setting(db, settings_key::official_session, base64_encode(sealed)));
+    TRY(put_setting(db, settings_key::official_session_owner, owner));
     return transaction.commit();
   }));
   notify_account_changed();
@@ -96,13 +86,13 @@ Result<void> Account::save_credential(const std::string& token, const std::strin
 }
 
 Result<Json> Account::request_code(const std::string& email) {
-  std::string device = TRY(installation_id("device_id"));
+  std::string device = TRY(installation_id(settings_key::device_id));
   return gateway_.call(
       {.method = "POST", .path = "/auth/challenges", .body = Json{{"email", email}, {"deviceId", device}}});
 }
 
 Result<Json> Account::verify_code(const std::string& challenge_id, const std::string& code) {
-  std::string device = TRY(installation_id("device_id"));
+  std::string device = TRY(installation_id(settings_key::device_id));
   Json answer = TRY(gateway_.call(
       {.method = "POST",
        .path = "/auth/sessions",
@@ -133,15 +123,9 @@ Result<void> Account::logout() {
   }
   TRY(store_.locked([&](sqlite3* db) -> Result<void> {
     auto transaction = TRY(Transaction::begin(db));
-    auto remove = TRY(Statement::prepare(db, "DELETE FROM settings WHERE name=?1 AND value=?2"));
-    TRY(remove.bind(1, "official_session_v1"));
-    TRY(remove.bind(2, *context.session));
-    TRY(remove.step());
     // Only the session we ended goes: one saved meanwhile by another sign-in stays.
-    if (sqlite3_changes(db) > 0) {
-      auto owner = TRY(Statement::prepare(db, "DELETE FROM settings WHERE name=?1"));
-      TRY(owner.bind(1, "official_session_owner_v1"));
-      TRY(owner.step());
+    if (TRY(erase_setting(db, settings_key::official_session, *context.session))) {
+      TRY(erase_setting(db, settings_key::official_session_owner));
       TRY(rotate_guest_epoch(db));
     }
     return transaction.commit();
@@ -162,10 +146,7 @@ Result<Json> Account::get_account() {
     if (!captured.session || !user_id) return {};
     std::string owner = TRY(account_owner(*user_id));
     if (now.owner == owner) return {};
-    auto write = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2)"));
-    TRY(write.bind(1, "official_session_owner_v1"));
-    TRY(write.bind(2, owner));
-    TRY(write.step());
+    TRY(put_setting(db, settings_key::official_session_owner, owner));
     owner_written = true;
     return {};
   }));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "account/session.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_table.h"
 
 namespace quilo {
 
@@ -8,13 +10,9 @@ bool same_session(const SessionContext& a, const SessionContext& b) {
 }
 
 Result<SessionContext> read_session(sqlite3* db) {
-  auto query = TRY(Statement::prepare(db,
-                                      "SELECT (SELECT value FROM settings WHERE name='official_session_v1'),"
-                                      "(SELECT value FROM settings WHERE name='official_session_owner_v1'),"
-                                      "(SELECT value FROM settings WHERE name='official_guest_epoch_v1')"));
-  if (!TRY(query.step())) return fail(storage_error(db));
-  auto column = [&](int i) { return query.is_null(i) ? std::nullopt : std::optional(query.text(i)); };
-  return SessionContext{column(0), column(1), column(2)};
+  return SessionContext{TRY(get_setting(db, settings_key::official_session)),
+                        TRY(get_setting(db, settings_key::official_session_owner)),
+                        TRY(get_setting(db, settings_key::official_guest_epoch))};
 }
 
 Result<SessionContext> session_context(Store& store) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "capture/capture_files.h"
+#include "storage/settings_keys.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -107,7 +108,7 @@ std::optional<std::filesystem::path> default_capture_folder() {
 }
 
 Result<std::filesystem::path> capture_save_folder(Store& store, const std::optional<std::filesystem::path>& fallback) {
-  auto stored = TRY(store.read("captureDirectory"));
+  auto stored = TRY(store.read(settings_key::capture_directory));
   if (stored && !stored->empty()) return std::filesystem::path(*stored);
   if (!fallback) return fail("directory_unavailable", "no pictures or downloads folder");
   return *fallback;

@@ -9,6 +9,7 @@
 #include "capture/capture_link.h"
 #include "capture/png_image.h"
 #include "capture/qr_codes.h"
+#include "storage/settings_keys.h"
 
 namespace quilo {
 
@@ -168,7 +169,7 @@ Result<std::filesystem::path> CaptureModule::choose_save_folder() {
   if (has_nul(chosen->native()) || !std::filesystem::is_directory(*chosen, error)) {
     return fail("invalid_directory");
   }
-  TRY(s_.store.write("captureDirectory", chosen->string()));
+  TRY(s_.store.write(settings_key::capture_directory, chosen->string()));
   return *chosen;
 }
 

@@ -17,6 +17,7 @@
 #include "main/native_guard.h"
 #include "main/runtime.h"
 #include "page_assets.h"
+#include "storage/settings_keys.h"
 
 namespace quilo {
 
@@ -87,7 +88,7 @@ std::string error_text(const Error& error) { return error.message.empty() ? erro
 // The stored "appearance" option; a value that cannot be read or is not a
 // known choice follows the system.
 Theme stored_theme(Store& store) {
-  auto stored = store.read("ui_appearance");
+  auto stored = store.read(settings_key::ui_appearance);
   if (!stored || !*stored) return Theme::follow_system;
   auto value = parse_json(**stored);
   return value ? appearance_theme(*value) : Theme::follow_system;

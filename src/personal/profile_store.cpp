@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "personal/profile_store.h"
 
+#include "storage/settings_keys.h"
+#include "storage/settings_table.h"
 #include "storage/sqlite.h"
 
 namespace quilo {
@@ -29,8 +31,9 @@ Result<std::vector<Profile>> list_profiles(Store& store) {
   std::vector<Profile> profiles{TRY(profile_for(store, kDefaultProfileId))};
   TRY(store.locked([&](sqlite3* db) -> Result<void> {
     // Row order is first-save order: writes update rows in place.
-    auto rows = TRY(Statement::prepare(db, "SELECT value FROM settings WHERE name GLOB 'personal:*' ORDER BY rowid"));
-    while (TRY(rows.step())) profiles.push_back(TRY(parse_stored(rows.text(0))));
+    for (const auto& [key, value] : TRY(list_settings(db, settings_key::personal_profile_prefix))) {
+      profiles.push_back(TRY(parse_stored(value)));
+    }
     return {};
   }));
   return profiles;

@@ -3,6 +3,7 @@
 
 #include "core/unicode_text.h"
 #include "selection/hypertext.h"
+#include "storage/settings_keys.h"
 
 namespace quilo {
 
@@ -14,8 +15,8 @@ struct StoredSlot {
 };
 
 StoredSlot stored_slot(ShortcutSlot slot) {
-  return slot == ShortcutSlot::capture ? StoredSlot{"capture_shortcut", "Alt+Shift+S"}
-                                       : StoredSlot{"clipboard_shortcut", "Alt+Shift+V"};
+  return slot == ShortcutSlot::capture ? StoredSlot{settings_key::capture_shortcut, "Alt+Shift+S"}
+                                       : StoredSlot{settings_key::clipboard_shortcut, "Alt+Shift+V"};
 }
 
 bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }

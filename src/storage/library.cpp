@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "core/unicode_text.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_table.h"
 #include "storage/sqlite.h"
 #include "storage/transaction.h"
 
@@ -45,8 +47,7 @@ Result<bool> ask(sqlite3* db, std::string_view sql, std::initializer_list<std::s
 Result<void> ensure_clips(sqlite3* db) { return execute(db, create_clips); }
 
 Result<bool> remember_history(sqlite3* db, std::string_view owner) {
-  return ask(db, "SELECT EXISTS(SELECT 1 FROM settings WHERE name=?1 AND value='true')",
-             {"ui_remember:" + std::string(owner)});
+  return TRY(get_setting(db, settings_key::ui_remember(owner))) == "true";
 }
 
 Result<bool> record_recent(sqlite3* db, std::string_view owner, std::string_view source, std::string_view result) {

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "storage/library.h"
+#include "storage/settings_keys.h"
+#include "storage/settings_table.h"
 
 namespace quilo {
 
@@ -13,7 +15,7 @@ namespace {
 // The stored record, the defaults when none is stored, or nullopt when the
 // stored text no longer decodes; a database failure is "storage_error".
 Result<std::optional<Preferences>> read_stored_preferences(Store& store) {
-  auto stored = TRY(store.read("preferences"));
+  auto stored = TRY(store.read(settings_key::preferences));
   if (!stored) return Preferences{};
   auto parsed = parse_json(*stored);
   if (!parsed) return std::nullopt;
@@ -39,7 +41,7 @@ Result<void> save_preferences(PreferenceServices& s, const Json& argument) {
   std::optional<Preferences> current = TRY(read_stored_preferences(s.store));
   bool rebound = !current || record->shortcut != current->shortcut;
   if (rebound) TRY(s.selection_shortcut.bind(record->shortcut));
-  auto written = s.store.write("preferences", encode_preferences(*record));
+  auto written = s.store.write(settings_key::preferences, encode_preferences(*record));
   if (!written && rebound && current) {
     // Keep the binding in step with the record that is still stored; if even
     // that fails there is nothing better to restore.
@@ -53,13 +55,13 @@ Result<Json> ui_options(PreferenceServices& s) {
     Owner owner = TRY(s.owners.current_owner(db));
     Json options = {{"appearance", "system"}, {"remember", false}, {"owner", owner ? Json(*owner) : Json()}};
     if (owner) options["remember"] = TRY(remember_history(db, *owner));
-    auto rows = TRY(Statement::prepare(
-        db, "SELECT name,value FROM settings WHERE name IN ('ui_service','ui_services','ui_appearance')"));
-    while (TRY(rows.step())) {
-      std::string name = rows.text(0);
-      if (!name.starts_with("ui_")) continue;
+    for (std::string_view key : {settings_key::ui_service, settings_key::ui_services, settings_key::ui_appearance}) {
+      auto stored = TRY(get_setting(db, key));
+      if (!stored) continue;
       // A value that no longer parses is skipped: the option falls back to its default.
-      if (auto value = parse_json(rows.text(1))) options[name.substr(3)] = std::move(*value);
+      if (auto value = parse_json(*stored)) {
+        options[std::string(key.substr(settings_key::ui_option_prefix.size()))] = std::move(*value);
+      }
     }
 
     Json services = options.contains("services") && options["services"].is_array() ? options["services"]
@@ -103,16 +105,12 @@ Result<void> set_ui_option(PreferenceServices& s, const Json& args) {
   if (args.contains("expectedOwner")) expected = args["expectedOwner"].get<std::string>();
 
   TRY(s.store.locked([&](sqlite3* db) -> Result<void> {
-    std::string key = "ui_" + name;
+    std::string key = std::string(settings_key::ui_option_prefix) + name;
     if (name == "remember") {
       Owner current = TRY(s.owners.current_owner(db));
-      key = "ui_remember:" + TRY(require_owner(current, expected, /*strict=*/true));
+      key = settings_key::ui_remember(TRY(require_owner(current, expected, /*strict=*/true)));
     }
-    auto upsert = TRY(Statement::prepare(db, "INSERT OR REPLACE INTO settings(name,value) VALUES (?1,?2)"));
-    TRY(upsert.bind(1, key));
-    TRY(upsert.bind(2, dump_json(value)));
-    TRY(upsert.step());
-    return {};
+    return put_setting(db, key, dump_json(value));
   }));
 
   if (name == "appearance") s.theme.apply_theme(appearance_theme(value));

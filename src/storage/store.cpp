@@ -2,6 +2,7 @@
 #include "storage/store.h"
 
 #include "storage/private_folder.h"
+#include "storage/settings_table.h"
 
 namespace quilo {
 
@@ -53,23 +54,11 @@ Result<std::unique_ptr<Store>> Store::open(const std::filesystem::path& folder) 
 }
 
 Result<std::optional<std::string>> Store::read(std::string_view key) {
-  return locked([&](sqlite3* db) -> Result<std::optional<std::string>> {
-    auto select = TRY(Statement::prepare(db, "SELECT value FROM settings WHERE name=?1"));
-    TRY(select.bind(1, key));
-    if (!TRY(select.step())) return std::nullopt;
-    return select.text(0);
-  });
+  return locked([&](sqlite3* db) { return get_setting(db, key); });
 }
 
 Result<void> Store::write(std::string_view key, std::string_view value) {
-  return locked([&](sqlite3* db) -> Result<void> {
-    auto upsert = TRY(Statement::prepare(
-        db, "INSERT INTO settings VALUES (?1,?2) ON CONFLICT(name) DO UPDATE SET value=excluded.value"));
-    TRY(upsert.bind(1, key));
-    TRY(upsert.bind(2, value));
-    TRY(upsert.step());
-    return {};
-  });
+  return locked([&](sqlite3* db) { return put_setting(db, key, value); });
 }
 
 }  // namespace quilo

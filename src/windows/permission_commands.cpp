@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "windows/permission_commands.h"
+#include "storage/settings_keys.h"
 
 namespace quilo {
 
@@ -19,9 +20,9 @@ Json permission_state(const PermissionServices& services) {
   return Json{{"accessibility", services.desktop.accessibility_enabled()},
               {"screen", services.desktop.screen_capturable()},
               {"clipboardShortcut", services.hot_keys.clipboard_registered()},
-              {"clipboardBinding", stored_binding(services.store, "clipboard_shortcut", "Alt+Shift+V")},
+              {"clipboardBinding", stored_binding(services.store, settings_key::clipboard_shortcut, "Alt+Shift+V")},
               {"captureShortcut", services.hot_keys.capture_registered()},
-              {"captureBinding", stored_binding(services.store, "capture_shortcut", "Alt+Shift+S")}};
+              {"captureBinding", stored_binding(services.store, settings_key::capture_shortcut, "Alt+Shift+S")}};
 }
 
 void bind_permission_commands(Dispatcher& dispatcher, PermissionServices services) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "storage/folder_lock.h"
+#include "storage/settings_table.h"
 #include "storage/transaction.h"
 #include "support/temp_dir.h"
 
@@ -148,6 +149,30 @@ TEST(Store, AWriteTransactionHoldsTheWriteLockFromItsStart) {
     return {};
   }));
   EXPECT_EQ(sqlite3_exec(other.get(), "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+TEST(SettingsTable, NamedOperationsOnALockedConnection) {
+  TempDir dir;
+  auto store = std::move(Store::open(dir.path()).value());
+  ASSERT_TRUE(store->locked([](sqlite3* db) -> Result<void> {
+    TRY(put_setting(db, "personal:b", "2"));
+    TRY(put_setting(db, "personal:a", "1"));
+    TRY(put_setting(db, "personal*x", "wild"));  // a pattern character is no wildcard
+    TRY(put_setting(db, "personal:b", "3"));     // replaced where it was first stored
+    TRY(put_setting_once(db, "device_id", "first"));
+    TRY(put_setting_once(db, "device_id", "second"));
+    return {};
+  }));
+  auto listed = store->locked([](sqlite3* db) { return list_settings(db, "personal:"); });
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(*listed, (std::vector<std::pair<std::string, std::string>>{{"personal:b", "3"}, {"personal:a", "1"}}));
+  EXPECT_EQ(store->read("device_id").value(), "first");
+  auto erased = store->locked([](sqlite3* db) -> Result<std::vector<bool>> {
+    return std::vector<bool>{TRY(erase_setting(db, "device_id", "other")), TRY(erase_setting(db, "device_id", "first")),
+                             TRY(erase_setting(db, "device_id"))};
+  });
+  EXPECT_EQ(erased.value(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(store->read("device_id").value(), std::nullopt);
 }
 
 TEST(FolderLock, OneHolderPerFolderUntilItLetsGo) {
