@@ -22,18 +22,20 @@ namespace {
   });
   loop.run();
   std::jthread([&] { main_outside = is_main_thread(); }).join();
-  // Without static destructors: the threads they would join live only in the parent.
-  std::_Exit(main_inside && !main_outside ? 0 : 1);
+  std::exit(main_inside && !main_outside ? 0 : 1);
 }
 
-// Each case runs in a process of its own (a death test forks), so the
-// claim it makes never reaches the other cases.
+// Each case runs in a process of its own (a death test), so the claim it
+// makes never reaches the other cases; "threadsafe" starts that process
+// afresh instead of forking this one, whose other threads it would lack.
 TEST(MainThread, TheLoopsThreadIsMainAndOthersAreNot) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(run_loop_and_ask_threads(), testing::ExitedWithCode(0), "");
 }
 
 #ifndef NDEBUG
 TEST(MainThreadDeathTest, ContractsBreakLoudlyInDebugBuilds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
         claim_main_thread();
