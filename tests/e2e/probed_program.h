@@ -18,11 +18,11 @@ namespace quilo::test {
 // "window\tJSON" lines, each handed out once.
 class ProbedProgram {
  public:
-  explicit ProbedProgram(const std::string& script)
-      : program_({QUILO_PROBE, "--script", script},
-                 {"HOME=" + home_.path().string(), "XDG_DATA_HOME=" + (home_.path() / "data").string(),
-                  "XDG_CONFIG_HOME=" + (home_.path() / "config").string(),
-                  "XDG_CACHE_HOME=" + (home_.path() / "cache").string()}) {}
+  // With `desktop_settings`, the program reads and writes the desktop's
+  // settings (dconf) as every other program of the session does, instead
+  // of a private copy: for what it switches on the desktop for others.
+  explicit ProbedProgram(const std::string& script, bool desktop_settings = false)
+      : program_({QUILO_PROBE, "--script", script}, environment(home_, desktop_settings)) {}
 
   // The first report of `window` for which `wanted` holds and that was not
   // handed out before; null JSON when the program went quiet first.
@@ -59,6 +59,13 @@ class ProbedProgram {
     bool taken = false;
   };
 
+  static std::vector<std::string> environment(const TempDir& home, bool desktop_settings) {
+    std::vector<std::string> names{"HOME=" + home.path().string(), "XDG_DATA_HOME=" + (home.path() / "data").string(),
+                                   "XDG_CACHE_HOME=" + (home.path() / "cache").string()};
+    if (!desktop_settings) names.push_back("XDG_CONFIG_HOME=" + (home.path() / "config").string());
+    return names;
+  }
+
   bool read_one() {
     for (;;) {
       auto line = program_.next_line(std::chrono::seconds(60));
@@ -75,5 +82,10 @@ class ProbedProgram {
   RunningProgram program_;
   std::vector<Seen> seen_;
 };
+
+// An event report: {"event": name, "payload": ...}.
+inline std::function<bool(const Json&)> event_named(std::string name) {
+  return [name = std::move(name)](const Json& r) { return r.is_object() && r.value("event", "") == name; };
+}
 
 }  // namespace quilo::test
