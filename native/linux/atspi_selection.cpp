@@ -7,6 +7,7 @@
 #include <gdk/gdkx.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
@@ -299,15 +300,25 @@ GObjectPtr<AtspiAccessible> application_of(int process, const ReadDeadline& dead
   return nullptr;
 }
 
+// Chromium builds the tree of its pages only once an assistive program asks
+// an element for its attributes, which it takes for the sign of a screen
+// reader; until then its window holds no document to read. The answer
+// itself is of no use.
+void announce_reader(AtspiAccessible* window, const ReadDeadline& deadline) {
+  Request request(deadline);
+  std::unique_ptr<GHashTable, HashTableUnref> attributes(atspi_accessible_get_attributes(window, request.out()));
+}
+
 // The window of `process` the user works in: the active one, else the first.
 GObjectPtr<AtspiAccessible> active_window(int process, const ReadDeadline& deadline) {
   auto application = application_of(process, deadline);
   if (!application) return nullptr;
   auto windows = AtspiElement::child_elements(application.get(), deadline);
-  for (auto& window : windows) {
-    if (has_state(window.get(), ATSPI_STATE_ACTIVE)) return std::move(window);
-  }
-  return windows.empty() ? nullptr : std::move(windows.front());
+  auto active = std::ranges::find_if(windows, [](auto& window) { return has_state(window.get(), ATSPI_STATE_ACTIVE); });
+  if (active == windows.end()) active = windows.begin();
+  if (active == windows.end()) return nullptr;
+  announce_reader(active->get(), deadline);
+  return std::move(*active);
 }
 
 // The process id X records on `window` or the nearest ancestor that has one.
