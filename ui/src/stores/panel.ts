@@ -34,6 +34,7 @@ import {
 import { changePreferences, type Preferences } from "../model/preferences";
 import { quotaRecheckDelay, type Quota } from "../model/quota";
 import { newRunId, parseTranslationEvent } from "../model/runs";
+import { parseSelectionEvent } from "../model/selection-event";
 import { activeServices, channelFor, isPersonal, type Profile, type ServiceId, type UiOptions } from "../model/services";
 
 export const panel = signal<PanelState>(INITIAL_PANEL_STATE);
@@ -209,13 +210,12 @@ async function recheckGuides(): Promise<void> {
 
 function onSelection(payload: unknown): void {
   inputFocusRequests.value++;
-  const result = typeof payload === "object" && payload !== null ? (payload as Record<string, unknown>) : {};
-  const ok = result.Ok as { text?: unknown } | undefined;
-  if (typeof ok?.text === "string") {
-    commit(changeText(state(), ok.text, "delivered"));
+  const selection = parseSelectionEvent(payload);
+  if (selection.kind === "text") {
+    commit(changeText(state(), selection.text, "delivered"));
     return;
   }
-  const code = typeof result.Err === "string" ? result.Err : "";
+  const { code } = selection;
   if (code === "permission_denied") {
     const guides: Guide[] = state().guides.includes("accessibility")
       ? [...state().guides]
