@@ -381,4 +381,6 @@ export function closeGuide(guide: Guide): void {
 
 export async function openPrivacySettings(): Promise<void> {
   await invoke("privacy_settings", { screen: false });
+  // Accessibility is on as soon as the command answers: the guide closes now.
+  await recheckGuides();
 }
