@@ -37,6 +37,9 @@ class FakeGateway {
 
   // Binds an ephemeral loopback port; "test_server_failed" otherwise.
   Result<void> start();
+  // Stops first, joining its handlers: one may still answer a request its
+  // client gave up on, and must not meet the records below half-destroyed.
+  ~FakeGateway() { stop(); }
   // Goes away: connections are refused from now on, as from a gateway that
   // cannot be reached.
   void stop() { server_.stop(); }
