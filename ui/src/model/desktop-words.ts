@@ -51,17 +51,6 @@ export const DESKTOP_WORDS = {
     replaces: "截图组合键不可用，可更换组合或从菜单栏截图。",
   },
 
-  // The program's folder is shown in the file manager.
-  revealApp: { text: "在文件管理器中显示", replaces: "在访达中显示" },
-  revealFailed: {
-    text: "无法在文件管理器中显示 Quilo，请在它的安装文件夹中查找。",
-    replaces: "无法在访达中定位 Quilo，请在「应用程序」文件夹中查找。",
-  },
-  dragFailed: {
-    text: "无法直接拖拽，可点击「在文件管理器中显示」后拖动图标。",
-    replaces: "无法直接拖拽，可点击「在访达中显示」后拖入「{list}」。",
-  },
-
   // On-device translation is Apertium with the language pairs installed from Debian.
   onDeviceName: { text: "本机翻译", replaces: "Apple 系统翻译" },
   onDeviceNote: {

@@ -7,7 +7,6 @@
 
 import { Accessibility, Check, MonitorDot, RefreshCw, type LucideIcon } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
-import { AppIconWell } from "../../../components/app-icon-well";
 import { Disclosure } from "../../../components/disclosure";
 import { openPrivacySettings, readPermissions, setStatus, type Permissions } from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
@@ -119,38 +118,27 @@ function ScreenGuide() {
   );
 }
 
+/** This desktop has no list to add the program to: the button switches its accessibility on. */
 function AccessibilityGuide({ label }: { label: string }) {
-  const path = "隐私与安全性 → 辅助功能";
-  const list = "辅助功能";
   return (
-    <>
-      <ol class={styles.steps}>
-        <li class={styles.step}>
-          <span class={styles.number}>1</span>
-          <span class={styles.stepText}>
-            <strong>打开系统设置</strong>
-            <span class={styles.description}>前往「{path}」</span>
-          </span>
-          <PushButton
-            label={`前往设置（${label}）`}
-            onClick={() => openPrivacySettings(false).catch(() => setStatus(`无法打开系统设置，请手动前往「${path}」。`))}
-          >
-            前往设置
-          </PushButton>
-        </li>
-        <li class={styles.step}>
-          <span class={styles.number}>2</span>
-          <span class={styles.stepText}>
-            <span>
-              将下方 Quilo 图标<em class={styles.emphasis}>拖拽</em>到系统设置右侧「{list}」列表中
-            </span>
-            <span class={styles.description}>若列表已有 Quilo，直接打开右侧开关即可</span>
-          </span>
-        </li>
-      </ol>
-      <div class={styles.well}>
-        <AppIconWell list={list} />
-      </div>
-    </>
+    <ol class={styles.steps}>
+      <li class={styles.step}>
+        <span class={styles.number}>1</span>
+        <span class={styles.stepText}>
+          <strong>开启桌面的辅助功能</strong>
+          <span class={styles.description}>开启前已经打开的程序（如浏览器）需要重新打开，才能读取其中选中的文字。</span>
+        </span>
+        <PushButton
+          label={`开启${label}`}
+          onClick={() =>
+            openPrivacySettings(false)
+              .then(readPermissions)
+              .catch(() => setStatus("无法开启辅助功能：这个桌面没有辅助功能服务（at-spi2-core）。"))
+          }
+        >
+          开启
+        </PushButton>
+      </li>
+    </ol>
   );
 }
