@@ -34,7 +34,8 @@ const quotaRow = (page) => page.getByTestId("quota-row");
 const message = (page) => page.getByTestId("account-message");
 const button = (page, name) => page.getByTestId("account-page").getByRole("button", { name, exact: true });
 const mode = (page) => page.getByTestId("account-page").getAttribute("data-mode");
-const textOf = (locator) => locator.innerText().catch(() => null);
+// A short wait per look, so a text that never comes fails the test within eventually's tries.
+const textOf = (locator) => locator.innerText({ timeout: 1000 }).catch(() => null);
 
 test("signs in with an e-mail code, shows the account's quota, and signs out to the guest's", async () => {
   const opened = await openAccountPage();

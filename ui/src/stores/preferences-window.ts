@@ -143,8 +143,13 @@ export async function readPermissions(): Promise<void> {
   if (answer !== null) update({ permissions: { ...FALLBACK_PERMISSIONS, ...answer } });
 }
 
-/** The quota tells a local test account; a failed read keeps the last one shown. */
+/**
+ * The quota tells a local test account; a failed read keeps the last one
+ * shown. The account page reads the quota itself and hands every read here,
+ * so while it is shown the window does not ask the gateway a second time.
+ */
 export async function readQuota(): Promise<void> {
+  if (currentPage(state()) === "account") return;
   const quota = await invoke<AccountQuota | null>("get_quota").catch(() => undefined);
   if (quota !== undefined) update({ quota: typeof quota === "object" ? quota : null });
 }
