@@ -13,21 +13,25 @@ constexpr std::string_view replacement_character = "\uFFFD";
 
 // Visible text as it is put together: a block asks for a line break before
 // the next text, so two paragraphs never run into one line and no break
-// hangs at either end.
+// hangs at either end. Once the read runs out of time the text ends where
+// it got to: what follows a part that could not be read is never joined on,
+// so the text is a beginning of the selection, never one with a hole in it.
 class VisibleText {
  public:
   void append(std::string_view text) {
-    if (text.empty()) return;
+    if (text.empty() || ended_) return;
     if (break_wanted_ && !text_.empty() && !text_.ends_with('\n')) text_ += '\n';
     break_wanted_ = false;
     text_ += text;
   }
   void break_line() { break_wanted_ = true; }
+  void end() { ended_ = true; }
   std::string take() { return std::move(text_); }
 
  private:
   std::string text_;
   bool break_wanted_ = false;
+  bool ended_ = false;
 };
 
 bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -52,8 +56,10 @@ void append_embedded(const AccessibleElement& object, bool inside, int depth, co
 
 void append_span(const AccessibleElement& element, TextSpan span, int depth, const ReadDeadline& deadline,
                  VisibleText& out) {
-  if (span.end <= span.start || deadline.passed()) return;
+  if (span.end <= span.start) return;
+  if (deadline.passed()) return out.end();
   std::string text = element.text(span);
+  if (text.empty() && deadline.passed()) return out.end();
   std::string_view rest = text;
   int offset = span.start;
   std::size_t plain = 0;  // bytes of plain text not yet appended
@@ -68,9 +74,12 @@ void append_span(const AccessibleElement& element, TextSpan span, int depth, con
     out.append(rest.substr(0, plain));
     rest.remove_prefix(plain + embedded_object_character.size());
     plain = 0;
-    // A character with no object behind it, or past the depth or the time, shows nothing.
-    if (depth < max_embedding_depth && !deadline.passed()) {
-      if (auto object = element.embedded_object(offset)) {
+    // A character with no object behind it, or past the depth, shows nothing.
+    if (deadline.passed()) return out.end();
+    if (depth < max_embedding_depth) {
+      auto object = element.embedded_object(offset);
+      if (!object && deadline.passed()) return out.end();
+      if (object) {
         bool inside = offset > span.start && offset + 1 < span.end;
         append_embedded(*object, inside, depth, deadline, out);
       }
@@ -105,7 +114,8 @@ void append_document_selection(const AccessibleElement& document, const ReadDead
     }
   };
   visit_children_of(document);
-  for (std::size_t visited = 0; !to_visit.empty() && visited < max_document_elements && !deadline.passed(); ++visited) {
+  for (std::size_t visited = 0; !to_visit.empty() && visited < max_document_elements; ++visited) {
+    if (deadline.passed()) return out.end();
     auto element = std::move(to_visit.back());
     to_visit.pop_back();
     // A text element's own text already holds its children.

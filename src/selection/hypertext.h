@@ -22,7 +22,8 @@ inline constexpr std::size_t max_document_elements = 2048;
 // The selected spans of `element` as visible text, joined in order with a
 // line break between two spans; for a document without a text of its own,
 // its text elements' selections from the first to the last. Empty when
-// nothing is selected; what was put together by `deadline` when it passes.
+// nothing is selected; when `deadline` passes, the text up to the first part
+// it left unread.
 std::string selected_visible_text(const AccessibleElement& element, const ReadDeadline& deadline);
 
 // `text` holds something to translate: a character that is neither white

@@ -104,6 +104,16 @@ TEST(Hypertext, StopsWithWhatItHasOnceTheDeadlinePasses) {
   EXPECT_EQ(selected_in(page, page.document), "Words hold a link inside.\n第二段文字。");
 }
 
+TEST(Hypertext, AnObjectLeftUnreadEndsTheTextThereInsteadOfLeavingAHole) {
+  Page page;
+  page.node(page.document).selected = {{0, 3}};
+  page.node(page.first).all_selected = true;
+  page.node(page.first).answer_time = std::chrono::milliseconds(250);
+  page.node(page.link).all_selected = true;
+  page.node(page.second).all_selected = true;
+  EXPECT_EQ(selected_in(page, page.document), "Words hold ");
+}
+
 TEST(Hypertext, VisibleTextIsMoreThanWhiteSpaceAndStandIns) {
   for (std::string_view blank : {"", " \n\t", "\uFFFC", "\uFFFD \uFFFC\u3000"}) {
     EXPECT_FALSE(holds_visible_text(blank)) << blank;
