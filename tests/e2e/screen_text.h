@@ -75,6 +75,26 @@ class ScreenText {
     }
   }
 
+  // Waits until the element's first selection has kept the same range for
+  // a few looks in a row. A browser under load takes in a drag's motions one
+  // by one, so a selection can still be growing after it first shows.
+  void wait_until_selection_settles(std::chrono::seconds patience) const {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    std::pair<int, int> last{-1, -1};
+    for (int same = 0; same < 4 && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      AtspiText* text = atspi_accessible_get_text_iface(element_);
+      std::pair<int, int> range{-1, -1};
+      if (AtspiRange* selected = text ? atspi_text_get_selection(text, 0, nullptr) : nullptr) {
+        range = {selected->start_offset, selected->end_offset};
+        g_free(selected);
+      }
+      if (text) g_object_unref(text);
+      same = range == last ? same + 1 : 0;
+      last = range;
+    }
+  }
+
   // A point inside character `offset` of the needle, a quarter of its width
   // from its left edge: a press there puts the caret before it.
   ScreenPoint before(int offset) const {
