@@ -6,26 +6,12 @@
 
 #include <cstdint>
 
+#include "core/hex.h"
 #include "core/secure_random.h"
 
 namespace quilo::gateway {
 
-namespace {
-
-std::string hex(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (unsigned char byte : bytes) {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 15]);
-  }
-  return text;
-}
-
-}  // namespace
-
-Result<std::string> random_hex(std::size_t count) { return hex(TRY(secure_random_bytes(count))); }
+Result<std::string> random_hex(std::size_t count) { return hex_encode(TRY(secure_random_bytes(count))); }
 
 Result<std::string> new_token() { return random_hex(32); }
 
@@ -47,7 +33,7 @@ Result<std::string> new_code() {
 std::string digest(std::string_view text) {
   unsigned char out[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
-  return hex(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
+  return hex_encode(std::string_view(reinterpret_cast<const char*>(out), sizeof out));
 }
 
 std::string code_digest(std::string_view salt, std::string_view code) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/app_paths.h"
+#include "core/hex.h"
 #include "core/secure_random.h"
 #include "core/task_loop.h"
 #include "devserver/dev_host.h"
@@ -68,16 +69,6 @@ Result<Options> parse_options(int argc, char** argv) {
   return options;
 }
 
-std::string hex(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : bytes) {
-    text.push_back(digits[byte >> 4]);
-    text.push_back(digits[byte & 15]);
-  }
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << "quilo-devserver: no secure random source\n";
     return 1;
   }
-  std::string token = hex(*secret);
+  std::string token = hex_encode(*secret);
 
   TaskLoop main_queue;
   EventStreams events;
