@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "capture/capture_files.h"
+#include "core/unique_fd.h"
 #include "storage/settings_keys.h"
 
 #include <fcntl.h>
@@ -15,13 +16,6 @@ namespace quilo {
 
 namespace {
 
-struct FileCloser {
-  int fd;
-  ~FileCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -33,9 +27,8 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 // Fills a freshly created file; a half-written one is removed again.
-Result<void> fill_new_file(int fd, const std::filesystem::path& path, std::string_view png) {
-  FileCloser closer{fd};
-  if (write_all(fd, png) && ::fsync(fd) == 0) return {};
+Result<void> fill_new_file(UniqueFd file, const std::filesystem::path& path, std::string_view png) {
+  if (write_all(file.get(), png) && ::fsync(file.get()) == 0) return {};
   std::error_code ignored;  // the write failed already; what is left behind is all we can still remove
   std::filesystem::remove(path, ignored);
   return fail("export_failed", "cannot write " + path.string());
@@ -71,10 +64,10 @@ Result<std::filesystem::path> save_capture_file(const std::filesystem::path& fol
                                                 std::chrono::system_clock::time_point when) {
   for (unsigned suffix = 0; suffix < 10000; ++suffix) {
     std::filesystem::path path = folder / capture_file_name(when, suffix);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return fail("export_failed", "cannot create " + path.string());
-    TRY(fill_new_file(fd, path, png));
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (!file.is_open() && errno == EEXIST) continue;
+    if (!file.is_open()) return fail("export_failed", "cannot create " + path.string());
+    TRY(fill_new_file(std::move(file), path, png));
     return path;
   }
   return fail("export_failed", "no free name in " + folder.string());
@@ -82,11 +75,11 @@ Result<std::filesystem::path> save_capture_file(const std::filesystem::path& fol
 
 Result<void> write_capture_file(const std::filesystem::path& path, std::string_view png) {
   std::string pattern = (path.parent_path() / ".quilo-capture-XXXXXX").string();
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return fail("export_failed", "cannot write beside " + path.string());
+  UniqueFd file(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (!file.is_open()) return fail("export_failed", "cannot write beside " + path.string());
   // mkostemp makes the file private; a saved picture is as readable as any other.
-  bool readable = ::fchmod(fd, 0644) == 0;
-  TRY(fill_new_file(fd, pattern, png));
+  bool readable = ::fchmod(file.get(), 0644) == 0;
+  TRY(fill_new_file(std::move(file), pattern, png));
   if (!readable || ::rename(pattern.c_str(), path.c_str()) != 0) {
     std::error_code ignored;  // the rename failed already; only the stray file is left to remove
     std::filesystem::remove(pattern, ignored);
