@@ -86,29 +86,27 @@ Result<void> TextReader::start_locked() {
   int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  ::close(ends[1]);
-  if (spawned != 0) {
-    ::close(ends[0]);
-    return fail("extract_failed", "cannot start " + path);
-  }
+  UniqueFd ours(ends[0]);
+  ::close(ends[1]);  // the worker holds its own copy now
+  if (spawned != 0) return fail("extract_failed", "cannot start " + path);
   pid_ = pid;
-  channel_ = ends[0];
+  channel_ = std::move(ours);
   return {};
 }
 
 void TextReader::stop_locked() {
   if (pid_ < 0) return;
-  ::close(channel_);
+  channel_.reset();
   ::kill(pid_, SIGKILL);
   ::waitpid(pid_, nullptr, 0);
-  pid_ = channel_ = -1;
+  pid_ = -1;
 }
 
 Result<std::vector<TextPiece>> TextReader::read(std::string_view png) {
   std::lock_guard lock(mutex_);
   if (pid_ < 0) TRY(start_locked());
   std::optional<std::string> answer;
-  if (write_frame(channel_, png)) answer = read_frame(channel_, read_patience);
+  if (write_frame(channel_.get(), png)) answer = read_frame(channel_.get(), read_patience);
   if (!answer) {
     stop_locked();
     return fail("extract_failed", "the text reader stopped answering");

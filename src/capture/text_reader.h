@@ -13,6 +13,7 @@
 
 #include "capture/text_lines.h"
 #include "core/result.h"
+#include "core/unique_fd.h"
 
 namespace quilo {
 
@@ -40,7 +41,7 @@ class TextReader {
   std::filesystem::path program_;
   std::mutex mutex_;
   pid_t pid_ = -1;     // guarded by mutex_
-  int channel_ = -1;  // our end of the worker's stdin and stdout; guarded by mutex_
+  UniqueFd channel_;  // our end of the worker's stdin and stdout; guarded by mutex_
 };
 
 // The pieces of a worker's answer: [{"text", "x", "y", "w", "h"}, ...] or
