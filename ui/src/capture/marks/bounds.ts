@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The extent of a mark, which selection outlines and hit testing uses for
+// the kinds that are filled rather than stroked.
+import type { Mark, Rect } from "./mark";
+import type { TextMeasurer } from "./canvas";
+import { mosaicBox } from "./mosaic";
+import { rectOfPoints, union } from "./rect";
+import { measuredTagLayout } from "./tag";
+import { textBox } from "./text-box";
+import { WATERMARK_WEIGHT } from "./watermark";
+
+export function markBounds(measurer: TextMeasurer, mark: Mark): Rect {
+  switch (mark.kind) {
+    case "text":
+      return textBox(measurer, mark);
+    case "watermark":
+      return textBox(measurer, mark, WATERMARK_WEIGHT);
+    case "tag": {
+      const { box, point } = measuredTagLayout(measurer, mark);
+      return union(box, rectOfPoints([point]));
+    }
+    case "mosaic":
+      return mosaicBox(mark);
+    default:
+      return rectOfPoints(mark.points);
+  }
+}
