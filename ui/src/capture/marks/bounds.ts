@@ -12,9 +12,10 @@ import { WATERMARK_WEIGHT } from "./watermark";
 export function markBounds(measurer: TextMeasurer, mark: Mark): Rect {
   switch (mark.kind) {
     case "text":
-      return textBox(measurer, mark);
-    case "watermark":
-      return textBox(measurer, mark, WATERMARK_WEIGHT);
+    case "watermark": {
+      const { x, y, width, height } = textBox(measurer, mark, mark.kind === "watermark" ? WATERMARK_WEIGHT : undefined);
+      return { x, y, width, height };
+    }
     case "tag": {
       const { box, point } = measuredTagLayout(measurer, mark);
       return union(box, rectOfPoints([point]));
