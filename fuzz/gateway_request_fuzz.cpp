@@ -22,7 +22,7 @@ namespace {
 using namespace quilo::gateway;
 
 std::unique_ptr<GatewayStore> store_with_a_guest() {
-  auto store = GatewayStore::open(":memory:").value();
+  auto store = GatewayStore::open_file(":memory:").value();
   if (!store->add_session({.token_digest = digest("fuzz-token"),
                            .guest = true,
                            .principal = "guest:fuzz",

@@ -66,7 +66,12 @@ Result<GatewayConfig> parse_config(std::string_view text) {
   if (!parsed || !parsed->is_object()) return invalid("not a JSON object");
   const Json& root = *parsed;
   GatewayConfig config;
-  config.data_dir = TRY(required_text(root, "dataDir"));
+  if (root.contains("database")) {
+    config.database = TRY(required_text(root, "database"));
+  } else {
+    config.data_dir = TRY(required_text(root, "dataDir"));
+  }
+  TRY(read_number(root, "leaseSeconds", 1, 3'600, config.lease_seconds));
   if (const Json* listen = TRY(member(root, "listen", Json::value_t::object))) {
     if (listen->contains("host")) config.host = TRY(required_text(*listen, "host"));
     TRY(read_number(*listen, "port", 1, 65535, config.port));

@@ -4,6 +4,8 @@
 //     "listen": {"host": "127.0.0.1", "port": 8443},
 //     "tls": {"certificate": "/etc/quilo-gateway/chain.pem", "key": "/etc/quilo-gateway/key.pem"},
 //     "dataDir": "/var/lib/quilo-gateway",
+//     "database": "postgresql://quilo@db.internal/quilo",
+//     "leaseSeconds": 30,
 //     "workers": 8,
 //     "limits": {"guestDaily": 20, "accountDaily": 200, "longestText": 5000,
 //                "addressBurst": 120, "addressPerSecond": 30, "tokenBurst": 40, "tokenPerSecond": 8},
@@ -18,7 +20,11 @@
 // Without "tls" the gateway speaks plain HTTP, for a reverse proxy on the same
 // machine that ends TLS; "behindProxy" then makes the client's address the
 // last one the proxy adds to X-Forwarded-For. A job goes to the first engine with a pattern
-// matching its pair: "source-target", where either side may be "*". Mail
+// matching its pair: "source-target", where either side may be "*". With
+// "database" (a libpq connection string or URI) the state lives in
+// PostgreSQL, shared by every instance given the same one, and "dataDir" is
+// not needed; a job whose instance stops renewing its hold is taken over by
+// another after "leaseSeconds". Mail
 // "print" writes each e-mail code to standard output (a development set-up);
 // without "mail" no code goes out and sign-in is unavailable.
 #pragma once
@@ -46,7 +52,9 @@ struct GatewayConfig {
   int port = 8443;
   std::optional<std::filesystem::path> tls_certificate, tls_key;
   bool behind_proxy = false;
-  std::filesystem::path data_dir;
+  std::filesystem::path data_dir;  // the SQLite file's folder, without "database"
+  std::optional<std::string> database;  // PostgreSQL's connection address
+  int lease_seconds = 30;
   unsigned workers = 8;
   ApiLimits limits;
   std::vector<EngineConfig> engines;

@@ -39,6 +39,7 @@
 #include "gateway/config.h"
 #include "gateway/http_service.h"
 #include "gateway/job_runner.h"
+#include "gateway/postgres_database.h"
 #include "gateway/loopback_certificates.h"
 #include "gateway/routed_engine.h"
 #include "gateway/store.h"
@@ -172,6 +173,7 @@ struct Serving {
   GatewayStore& store;
   const Engine& engine;
   unsigned workers;
+  LeasePolicy leases;
   ApiLimits limits;
   CodeMailer& mailer;
   std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&, Metrics&)> make_service;
@@ -183,8 +185,7 @@ struct Serving {
 
 Result<void> serve(const Serving& serving) {
   Metrics metrics;
-  JobRunner jobs(serving.store, serving.engine, metrics, serving.workers);
-  for (JobKey& key : TRY(serving.store.requeue_unfinished())) jobs.enqueue(std::move(key));
+  JobRunner jobs(serving.store, serving.engine, metrics, serving.workers, {}, serving.leases);
   GatewayApi api(serving.store, jobs, serving.mailer, serving.limits,
                  [] { return static_cast<std::int64_t>(std::time(nullptr)); });
   auto service = TRY(serving.make_service(api, metrics));
@@ -201,7 +202,7 @@ Result<std::unique_ptr<GatewayStore>> open_store(const std::filesystem::path& da
   std::error_code made;
   std::filesystem::create_directories(data_dir, made);
   if (made) return fail("io_error", "cannot make " + data_dir.string());
-  return GatewayStore::open(data_dir / "gateway.sqlite3");
+  return GatewayStore::open_file(data_dir / "gateway.sqlite3");
 }
 
 Result<void> run_dev(const DevOptions& options) {
@@ -279,12 +280,15 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
     std::cout << "quilo-gateway: " << file.string() << " is usable\n";
     return {};
   }
-  auto store = TRY(open_store(config.data_dir));
+  auto store = config.database ? TRY(GatewayStore::open(TRY(PostgresDatabase::open(*config.database, config.workers + 4))))
+                               : TRY(open_store(config.data_dir));
+  std::chrono::milliseconds lease = std::chrono::seconds(config.lease_seconds);
   PrintingMailer printing(std::cout);
   NoMailer none;
   return serve({.store = *store,
                 .engine = *engine,
                 .workers = config.workers,
+                .leases = {.lease = lease, .sweep = std::min<std::chrono::milliseconds>(lease / 4, std::chrono::seconds(1))},
                 .limits = config.limits,
                 .mailer = config.print_codes ? static_cast<CodeMailer&>(printing) : none,
                 .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {

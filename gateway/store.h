@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Where the gateway keeps its state: one SQLite database in its data folder,
-// its schema brought up to date by numbered migrations when it opens. Safe
-// from any thread (one connection behind a mutex). Every failure of the
-// database is "storage_error".
+// Where the gateway keeps its state: SQLite in its data folder, or
+// PostgreSQL shared by several instances, the schema brought up to date when
+// it opens. Nothing here is kept in memory between calls, so any instance can
+// answer any request. Safe from any thread. Every failure of the database is
+// "storage_error".
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/result.h"
 #include "gateway/records.h"
-#include "storage/sqlite.h"
+#include "gateway/sql_database.h"
 
 namespace quilo::gateway {
 
@@ -24,14 +24,20 @@ enum class Redemption { accepted, wrong_code, unusable };
 // What submitting a job came to.
 enum class Submission { created, existing, over_limit };
 
+// A hold on running jobs: by one runner, until a moment in milliseconds
+// since 1970.
+struct Lease {
+  std::string holder;
+  std::int64_t until_ms = 0;
+};
+
 class GatewayStore {
  public:
-  // Opens (creating when missing) the database file and applies every
-  // migration it lacks; "storage_error" also for a database newer than this
-  // program.
-  static Result<std::unique_ptr<GatewayStore>> open(const std::filesystem::path& file);
-  // The number of migrations this program knows; the database's user_version.
-  static int schema_version();
+  // Applies every migration the database lacks; "storage_error" also for a
+  // database newer than this program.
+  static Result<std::unique_ptr<GatewayStore>> open(std::unique_ptr<SqlDatabase> database);
+  // A SQLite file, made when missing.
+  static Result<std::unique_ptr<GatewayStore>> open_file(const std::filesystem::path& file);
 
   Result<void> add_session(const SessionRecord& session);
   // The unexpired session whose token has this digest; nullopt when none.
@@ -62,25 +68,29 @@ class GatewayStore {
   // (existing: `job` is its row) or the principal has used `limit` already.
   Result<Submission> submit_job(const JobRecord& job, std::int64_t day, int limit, JobRecord& stored);
   Result<std::optional<JobRecord>> job(const JobKey& key);
-  // queued → running; false when the job is no longer queued.
-  Result<bool> claim_job(const JobKey& key);
+  // queued → running under `lease`; false when the job is no longer queued.
+  Result<bool> claim_job(const JobKey& key, const Lease& lease);
+  // The oldest job that is queued and due at `now_ms`, or running under a
+  // lease that ran out (its runner died), taken under `lease`; nullopt when
+  // none is. Rows other instances are taking meanwhile are passed over.
+  Result<std::optional<JobKey>> claim_next(const Lease& lease, std::int64_t now_ms);
+  // Extends the lease of every job `lease.holder` runs.
+  Result<void> renew_leases(const Lease& lease);
   // running → completed (with the translation) or failed (with the code);
-  // false when the job was cancelled meanwhile.
-  Result<bool> finish_job(const JobKey& key, const Result<std::string>& outcome);
-  // running → queued, for a job this run could not finish.
-  Result<void> release_job(const JobKey& key);
+  // false when the job was cancelled meanwhile or is no longer `holder`'s.
+  Result<bool> finish_job(const JobKey& key, const std::string& holder, const Result<std::string>& outcome);
+  // running → queued, due again at `due_ms`, for a job `holder` could not
+  // finish.
+  Result<void> release_job(const JobKey& key, const std::string& holder, std::int64_t due_ms);
   // queued or running → cancelled; the job as it stands afterwards, nullopt
   // when there is none.
   Result<std::optional<JobRecord>> cancel_job(const JobKey& key);
-  // Jobs a previous run left unfinished, put back to queued in order of arrival.
-  Result<std::vector<JobKey>> requeue_unfinished();
 
   Result<void> add_feedback(const std::string& user_id, const std::string& message, std::int64_t now);
 
  private:
-  explicit GatewayStore(SqliteHandle db) : db_(std::move(db)) {}
-  SqliteHandle db_;
-  std::mutex mutex_;
+  explicit GatewayStore(std::unique_ptr<SqlDatabase> database) : db_(std::move(database)) {}
+  std::unique_ptr<SqlDatabase> db_;
 };
 
 }  // namespace quilo::gateway

@@ -36,6 +36,8 @@ class Statement {
   std::string text(int column) const;
   std::int64_t integer(int column) const;
   bool is_null(int column) const;
+  // How many columns each row of the statement has.
+  int columns() const;
 
  private:
   struct Finalize {

@@ -20,7 +20,7 @@ GatewayFixture::GatewayFixture(gateway::ApiLimits limits, std::string upstream) 
   engine_ = std::make_unique<gateway::ChatCompletionsEngine>(
       *http_, gateway::ChatCompletionsUpstream{
                   .endpoint = upstream.empty() ? provider_.endpoint() : upstream, .key = "test-key", .model = "m"});
-  store_ = gateway::GatewayStore::open(folder_.path() / "gateway.sqlite3").value();
+  store_ = gateway::GatewayStore::open_file(folder_.path() / "gateway.sqlite3").value();
   // One worker, so a job that never lets go of it holds up the next one.
   jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1,
                                                gateway::RetryPolicy{.attempts = 3, .first_backoff = kBackoff});

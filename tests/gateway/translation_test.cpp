@@ -122,10 +122,12 @@ TEST(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) {
   EXPECT_EQ(running.value()->state, "queued") << "neither failed nor lost";
   EXPECT_EQ(waiting.value()->state, "queued");
   EXPECT_EQ(gateway.provider().received().size(), 1u) << "the waiting job was not started on the way out";
-  using Keys = std::vector<gateway::JobKey>;
-  EXPECT_EQ(gateway.store().requeue_unfinished().value(),
-            (Keys{{"guest:" + std::string(GatewayFixture::kDevice), kJob},
-                  {"guest:" + std::string(GatewayFixture::kDevice), kOtherJob}}));
+  // Free for any runner at once, in order of arrival.
+  const gateway::Lease next_run{"next-run", INT64_MAX};
+  EXPECT_EQ(gateway.store().claim_next(next_run, 0).value(),
+            gateway::JobKey("guest:" + std::string(GatewayFixture::kDevice), kJob));
+  EXPECT_EQ(gateway.store().claim_next(next_run, 0).value(),
+            gateway::JobKey("guest:" + std::string(GatewayFixture::kDevice), kOtherJob));
 }
 
 TEST(GatewayTranslation, JobsBelongToWhoeverSubmittedThem) {
