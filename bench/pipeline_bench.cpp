@@ -8,7 +8,7 @@
 
 #include "core/task_loop.h"
 #include "latency.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "personal/provider_request.h"
 #include "support/fake_gateway.h"
 #include "support/fake_provider.h"

@@ -18,7 +18,7 @@
 #include "core/event_sink.h"
 #include "core/main_queue.h"
 #include "core/result.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "capture/capture_desktop.h"
 #include "selection/desktop_input.h"
 #include "storage/appearance.h"

@@ -5,8 +5,8 @@
 
 #include "bridge_messages.h"
 #include "gobject_ptr.h"
-#include "main/http_answer.h"
-#include "main/native_guard.h"
+#include "dispatch/http_answer.h"
+#include "dispatch/native_guard.h"
 #include "page_scheme.h"
 
 namespace quilo::native {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 #include "windows/panel_height.h"
 
 namespace quilo::native {

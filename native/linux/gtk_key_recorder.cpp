@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gtk_key_recorder.h"
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

@@ -5,7 +5,7 @@
 
 #include <future>
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

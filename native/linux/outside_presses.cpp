@@ -5,7 +5,7 @@
 #include <X11/extensions/XInput2.h>
 #include <glib-unix.h>
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/http_answer.h"
+#include "dispatch/http_answer.h"
 
 namespace quilo::native {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gobject_ptr.h"
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

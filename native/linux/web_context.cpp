@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web_context.h"
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

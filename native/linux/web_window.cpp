@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 #include "scheme_route.h"
 
 namespace quilo::native {

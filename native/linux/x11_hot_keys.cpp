@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/app_handle.h"
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo::native {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "account/account.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "apple/apple_translation.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

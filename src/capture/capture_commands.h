@@ -6,7 +6,7 @@
 
 #include "capture/capture_module.h"
 #include "core/worker_pool.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

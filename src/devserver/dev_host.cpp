@@ -7,7 +7,7 @@
 #include <future>
 
 #include "capture/held_capture.h"
-#include "main/http_answer.h"
+#include "dispatch/http_answer.h"
 #include "page_assets.h"
 
 namespace quilo {

@@ -20,7 +20,7 @@
 
 #include "core/main_queue.h"
 #include "devserver/event_stream.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

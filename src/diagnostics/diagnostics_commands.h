@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "diagnostics/last_error.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

@@ -14,7 +14,7 @@
 #include "core/app_paths.h"
 #include "main/app_handle.h"
 #include "main/menu_action.h"
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 #include "main/runtime.h"
 #include "page_assets.h"
 #include "storage/settings_keys.h"

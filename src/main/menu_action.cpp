@@ -2,7 +2,7 @@
 #include "main/menu_action.h"
 
 #include "main/app_handle.h"
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 #include "windows/window_commands.h"
 
 namespace quilo {

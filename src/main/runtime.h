@@ -15,7 +15,7 @@
 #include "core/event_sink.h"
 #include "core/main_queue.h"
 #include "core/result.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "release/distribution.h"
 #include "selection/input_module.h"
 #include "storage/appearance.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/http_client.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "release/address_opener.h"
 #include "release/distribution.h"
 

@@ -4,7 +4,7 @@
 // copy_text, all plain.
 #pragma once
 
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "selection/input_module.h"
 
 namespace quilo {

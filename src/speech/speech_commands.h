@@ -3,7 +3,7 @@
 // speak (async), stop_speech, lookup_word and detect_language (plain).
 #pragma once
 
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "speech/dictionary.h"
 #include "speech/language_detector.h"
 #include "speech/speaker.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/event_sink.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "storage/owner.h"
 #include "storage/store.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/event_sink.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "storage/appearance.h"
 #include "storage/owner.h"
 #include "storage/preferences.h"

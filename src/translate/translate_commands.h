@@ -2,7 +2,7 @@
 // The translation commands: translate, translate_overlay, cancel.
 #pragma once
 
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "translate/pipeline.h"
 
 namespace quilo {

@@ -3,7 +3,7 @@
 // privacy_settings, start_app_drag, reveal_app_in_finder.
 #pragma once
 
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "storage/store.h"
 #include "windows/desktop.h"
 

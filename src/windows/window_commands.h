@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/event_sink.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "windows/desktop.h"
 
 namespace quilo {

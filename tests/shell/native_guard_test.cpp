@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "account/account_commands.h"
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 #include "personal/provider_request.h"
 #include "support/fake_gateway.h"
 #include "support/fake_provider.h"

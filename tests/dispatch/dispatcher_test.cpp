@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 namespace quilo {
 

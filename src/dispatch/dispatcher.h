@@ -15,7 +15,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "core/worker_pool.h"
-#include "main/command_table.h"
+#include "dispatch/command_table.h"
 
 namespace quilo {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main/command_table.h"
+#include "dispatch/command_table.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "main/http_answer.h"
+#include "dispatch/http_answer.h"
 
 namespace quilo {
 

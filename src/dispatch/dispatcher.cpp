@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "main/dispatcher.h"
+#include "dispatch/dispatcher.h"
 
 #include <algorithm>
 #include <atomic>
 #include <string>
 
 #include "core/main_thread.h"
-#include "main/native_guard.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo {
 
