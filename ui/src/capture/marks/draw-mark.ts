@@ -9,6 +9,10 @@ import { drawText } from "./text-mark";
 import { drawWatermark } from "./watermark";
 import { rectOfEnds, widenToPixels } from "./rect";
 
+/**
+ * Draws `mark` on a canvas that holds the image at its own size, untransformed:
+ * mosaics read the pixels beneath them and a watermark spans the whole canvas.
+ */
 export function drawMark(context: Context2D, mark: Mark): void {
   context.save();
   context.fillStyle = context.strokeStyle = mark.color;

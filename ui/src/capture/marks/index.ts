@@ -4,7 +4,7 @@
 // the fitting of translated text into a box. Pure functions of their inputs.
 export type { Mark, MarkKind, Point, Rect, TextStyle, MaskShape, MaskAreaShape, MosaicEffect } from "./mark";
 export { newMark, DEFAULT_STRENGTH, DEFAULT_WATERMARK_OPACITY } from "./mark";
-export type { Context2D, AnyCanvas, SourceImage } from "./canvas";
+export type { Context2D, AnyCanvas, SourceImage, TextMeasurer } from "./canvas";
 export { render, encodePng } from "./render";
 export { drawMark } from "./draw-mark";
 export { markBounds } from "./bounds";
