@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Points, sizes and rectangles on the screen, in pixels with the origin at
+// the top-left and y growing downward (X11's own orientation).
+#pragma once
+
+#include <algorithm>
+
+namespace quilo {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+struct Size {
+  double width = 0;
+  double height = 0;
+};
+
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+  bool empty() const { return width <= 0 || height <= 0; }
+  // Half-open, as pixels are: the right and bottom edges lie outside.
+  bool contains(Point p) const { return p.x >= x && p.x < right() && p.y >= y && p.y < bottom(); }
+  bool operator==(const Rect&) const = default;
+};
+
+// The common part of two rectangles; empty (all zero) when they do not meet.
+inline Rect intersection(Rect a, Rect b) {
+  double left = std::max(a.x, b.x);
+  double top = std::max(a.y, b.y);
+  double right = std::min(a.right(), b.right());
+  double bottom = std::min(a.bottom(), b.bottom());
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace quilo
