@@ -151,8 +151,18 @@ test("a DeepSeek provider with its key tests, switches on, and joins the panel's
     const text = SENTENCES[asked++ % SENTENCES.length];
     await source.fill(text);
     await source.press("Enter");
-    // The provider's card shows its translation of this very text.
-    await panel.locator(`[data-testid="result-card"][data-service="${profile.id}"]`).getByText(text).waitFor();
+    // The provider's card shows its translation of this very text. A service
+    // list the panel takes in after the press clears its cards, as it should;
+    // the press then counts as not answered, and eventually() presses again.
+    const shown = await panel
+      .locator(`[data-testid="result-card"][data-service="${profile.id}"]`)
+      .getByText(text)
+      .waitFor({ timeout: 10_000 })
+      .then(
+        () => true,
+        () => false,
+      );
+    if (!shown) return null;
     return panel.getByTestId("result-card").evaluateAll((all) => all.map((card) => card.dataset.service));
   };
   assert.deepEqual(await cards(), ["official", profile.id]);
