@@ -59,6 +59,21 @@ Result<EngineConfig> read_engine(const Json& entry) {
   return engine;
 }
 
+Result<SmtpRelay> read_relay(const Json& mail, std::filesystem::path& password_file) {
+  SmtpRelay relay{.host = TRY(required_text(mail, "host")), .from = TRY(required_text(mail, "from"))};
+  if (mail.contains("security")) relay.security = TRY(required_text(mail, "security"));
+  if (relay.security != "starttls" && relay.security != "tls" && relay.security != "none") {
+    return invalid("\"security\" is \"starttls\", \"tls\" or \"none\"");
+  }
+  relay.port = relay.security == "tls" ? 465 : 587;
+  TRY(read_number(mail, "port", 1, 65535, relay.port));
+  if (mail.contains("user")) {
+    relay.user = TRY(required_text(mail, "user"));
+    password_file = TRY(required_text(mail, "passwordFile"));
+  }
+  return relay;
+}
+
 }  // namespace
 
 Result<GatewayConfig> parse_config(std::string_view text) {
@@ -95,8 +110,14 @@ Result<GatewayConfig> parse_config(std::string_view text) {
   if (!engines || engines->empty()) return invalid("\"engines\" needs at least one engine");
   for (const Json& entry : *engines) config.engines.push_back(TRY(read_engine(entry)));
   if (const Json* mail = TRY(member(root, "mail", Json::value_t::object))) {
-    if (TRY(required_text(*mail, "kind")) != "print") return invalid("the only \"mail\" kind is \"print\"");
-    config.print_codes = true;
+    std::string kind = TRY(required_text(*mail, "kind"));
+    if (kind == "print") {
+      config.print_codes = true;
+    } else if (kind == "smtp") {
+      config.smtp = TRY(read_relay(*mail, config.smtp_password_file));
+    } else {
+      return invalid("\"mail\" is \"print\" or \"smtp\"");
+    }
   }
   return config;
 }

@@ -15,7 +15,8 @@
 //        "keyFile": "/etc/quilo-gateway/upstream.key", "model": "…", "pairs": ["*-zh-Hans"]},
 //       {"kind": "apertium", "pairs": ["*"]}
 //     ],
-//     "mail": {"kind": "print"}
+//     "mail": {"kind": "smtp", "host": "smtp.example.com", "port": 587, "security": "starttls",
+//              "user": "…", "passwordFile": "/etc/quilo-gateway/smtp.password", "from": "…"}
 //   }
 // Without "tls" the gateway speaks plain HTTP, for a reverse proxy on the same
 // machine that ends TLS; "behindProxy" then makes the client's address the
@@ -26,7 +27,10 @@
 // not needed; a job whose instance stops renewing its hold is taken over by
 // another after "leaseSeconds". Mail
 // "print" writes each e-mail code to standard output (a development set-up);
-// without "mail" no code goes out and sign-in is unavailable.
+// "smtp" sends it through a relay ("security": "starttls", "tls" from the
+// first byte, or "none" for a relay on the same machine), the password read
+// from its own file; without "mail" no code goes out and sign-in is
+// unavailable.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +41,7 @@
 
 #include "core/result.h"
 #include "gateway/api.h"
+#include "gateway/smtp_mailer.h"
 
 namespace quilo::gateway {
 
@@ -59,6 +64,8 @@ struct GatewayConfig {
   ApiLimits limits;
   std::vector<EngineConfig> engines;
   bool print_codes = false;  // "mail": {"kind": "print"}
+  std::optional<SmtpRelay> smtp;  // its password is read from smtp_password_file
+  std::filesystem::path smtp_password_file;
 };
 
 // Reads a configuration text; "invalid_config" naming the first thing wrong.

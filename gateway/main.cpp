@@ -40,6 +40,7 @@
 #include "gateway/http_service.h"
 #include "gateway/job_runner.h"
 #include "gateway/postgres_database.h"
+#include "gateway/smtp_mailer.h"
 #include "gateway/loopback_certificates.h"
 #include "gateway/routed_engine.h"
 #include "gateway/store.h"
@@ -249,6 +250,14 @@ Result<std::string> read_file(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A secret kept in a file of its own: its text without the line's end.
+Result<std::string> first_line(const std::filesystem::path& file) {
+  std::string secret = TRY(read_file(file));
+  while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+  if (secret.empty()) return fail("invalid_config", file.string() + " is empty");
+  return secret;
+}
+
 // The engines the configuration names, ready to translate.
 Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, const HttpClient& http) {
   std::vector<RoutedEngine::Route> routes;
@@ -257,9 +266,7 @@ Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, c
     if (entry.kind == "apertium") {
       engine = std::make_unique<ApertiumEngine>(TRY(ApertiumEngine::open()));
     } else {
-      std::string key = TRY(read_file(entry.key_file));
-      while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-      if (key.empty()) return fail("invalid_config", entry.key_file.string() + " holds no key");
+      std::string key = TRY(first_line(entry.key_file));
       engine = std::make_unique<ChatCompletionsEngine>(
           http, ChatCompletionsUpstream{.endpoint = entry.url, .key = key, .model = entry.model});
     }
@@ -276,6 +283,7 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
     // Made once here so that a bad pair of files is found by --check-config too.
     TRY(HttpService::check_certificate_files(*config.tls_certificate, *config.tls_key));
   }
+  if (config.smtp && !config.smtp->user.empty()) config.smtp->password = TRY(first_line(config.smtp_password_file));
   if (check_only) {
     std::cout << "quilo-gateway: " << file.string() << " is usable\n";
     return {};
@@ -283,14 +291,20 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
   auto store = config.database ? TRY(GatewayStore::open(TRY(PostgresDatabase::open(*config.database, config.workers + 4))))
                                : TRY(open_store(config.data_dir));
   std::chrono::milliseconds lease = std::chrono::seconds(config.lease_seconds);
-  PrintingMailer printing(std::cout);
-  NoMailer none;
+  std::unique_ptr<CodeMailer> mailer;
+  if (config.smtp) {
+    mailer = std::make_unique<SmtpMailer>(*config.smtp);
+  } else if (config.print_codes) {
+    mailer = std::make_unique<PrintingMailer>(std::cout);
+  } else {
+    mailer = std::make_unique<NoMailer>();
+  }
   return serve({.store = *store,
                 .engine = *engine,
                 .workers = config.workers,
                 .leases = {.lease = lease, .sweep = std::min<std::chrono::milliseconds>(lease / 4, std::chrono::seconds(1))},
                 .limits = config.limits,
-                .mailer = config.print_codes ? static_cast<CodeMailer&>(printing) : none,
+                .mailer = *mailer,
                 .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
                   if (config.tls_certificate) {
                     return HttpService::with_certificate_files(api, metrics, *config.tls_certificate,

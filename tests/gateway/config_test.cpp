@@ -42,6 +42,31 @@ TEST(GatewayConfig, AFullFileIsReadAsWritten) {
   EXPECT_FALSE(least->tls_certificate) << "plain HTTP behind a proxy";
   EXPECT_FALSE(least->print_codes);
   EXPECT_FALSE(least->behind_proxy);
+  EXPECT_FALSE(least->database) << "SQLite in the data folder";
+  EXPECT_EQ(least->lease_seconds, 30);
+}
+
+TEST(GatewayConfig, SharedDatabaseAndMailRelayAreReadAsWritten) {
+  auto config = parse_config(std::string(R"({"database": "postgresql://q@db/q", "leaseSeconds": 5,
+      "mail": {"kind": "smtp", "host": "smtp.example.com", "security": "tls", "user": "q",
+               "passwordFile": "/etc/q/smtp", "from": "no-reply@example.com"}, )") +
+                             kEngines + "}");
+  ASSERT_TRUE(config) << config.error().message;
+  EXPECT_EQ(config->database, "postgresql://q@db/q");
+  EXPECT_EQ(config->lease_seconds, 5);
+  ASSERT_TRUE(config->smtp);
+  EXPECT_EQ(config->smtp->host, "smtp.example.com");
+  EXPECT_EQ(config->smtp->port, 465) << "the port TLS from the start uses";
+  EXPECT_EQ(config->smtp->user, "q");
+  EXPECT_EQ(config->smtp->password, "") << "read from its own file later";
+  EXPECT_EQ(config->smtp_password_file, "/etc/q/smtp");
+  EXPECT_EQ(config->smtp->from, "no-reply@example.com");
+  auto relay = parse_config(std::string(R"({"dataDir": "/d", "mail": {"kind": "smtp", "host": "h", "from": "f@x"}, )") +
+                            kEngines + "}");
+  ASSERT_TRUE(relay) << relay.error().message;
+  EXPECT_EQ(relay->smtp->security, "starttls");
+  EXPECT_EQ(relay->smtp->port, 587);
+  EXPECT_TRUE(relay->smtp->user.empty());
 }
 
 TEST(GatewayConfig, MistakesAreNamed) {
@@ -60,6 +85,11 @@ TEST(GatewayConfig, MistakesAreNamed) {
       R"({"dataDir": "/d", "workers": "8", "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
       R"({"dataDir": "/d", "tls": {"certificate": "/c"}, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
       R"({"dataDir": "/d", "mail": {"kind": "pigeon"}, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
+      R"({"dataDir": "/d", "mail": {"kind": "smtp", "from": "f@x"}, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
+      R"({"dataDir": "/d", "mail": {"kind": "smtp", "host": "h", "from": "f@x", "security": "ssl"}, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
+      R"({"dataDir": "/d", "mail": {"kind": "smtp", "host": "h", "from": "f@x", "user": "u"}, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
+      R"({"database": "", "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
+      R"({"dataDir": "/d", "leaseSeconds": 0, "engines": [{"kind": "apertium", "pairs": ["*"]}]})",
   };
   for (const char* text : cases) {
     auto config = parse_config(text);
