@@ -19,6 +19,7 @@
 #include "core/main_queue.h"
 #include "core/result.h"
 #include "dispatch/dispatcher.h"
+#include "native/menu_action.h"
 #include "capture/capture_desktop.h"
 #include "selection/desktop_input.h"
 #include "storage/appearance.h"
@@ -60,9 +61,10 @@ struct WebKitTrims {
 // An instrument for tests and benchmarks, never used by the program: a
 // script run in every window at document start, which reports through
 // window.webkit.messageHandlers.quiloProbe.postMessage(text).
+class Shell;
 struct PageProbe {
   std::string script;
-  std::function<void(std::string_view window, std::string_view report)> on_report;
+  std::function<void(Shell& shell, std::string_view window, std::string_view report)> on_report;
 };
 
 struct ShellOptions {
@@ -145,10 +147,10 @@ CaptureDesktop& capture_desktop();
 bool register_panel_host(Shell& shell);
 
 // Installs the status item and its menu once (the icon `png` shown as a
-// white silhouette; each numbered item calls `on_action`), and from then on
+// white silhouette; each item calls `on_action`), and from then on
 // hides the panel on clicks outside it unless it is pinned. No tray host is
 // no error.
-void install_menu(Shell& shell, std::span<const std::uint8_t> png, void (*on_action)(int));
+void install_menu(Shell& shell, std::span<const std::uint8_t> png, std::function<void(MenuAction)> on_action);
 
 // How a second start of the program reaches the first one on the same data
 // folder: a Unix socket in that folder, which only the holder of the

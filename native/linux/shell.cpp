@@ -42,6 +42,7 @@ struct Shell::Parts final : SchemeHandler {
   void close_window(const std::string& label);
 
   ShellOptions options;
+  Shell* shell = nullptr;  // the owner, known before any window exists
   GtkMainQueue main_queue;
   CommandBridge bridge{main_queue};
   GtkTheme theme{main_queue};
@@ -112,6 +113,7 @@ void Shell::Parts::attach_probe(WebWindow& window) {
   webkit_user_content_manager_register_script_message_handler_with_reply(window.content(), "quiloProbe", nullptr);
 
   struct Reporter {
+    Shell* shell;
     const PageProbe* probe;
     std::string label;
   };
@@ -119,12 +121,12 @@ void Shell::Parts::attach_probe(WebWindow& window) {
     auto* reporter = static_cast<Reporter*>(data);
     guard_native_callback("probe_report", [&] {
       GCharPtr text(jsc_value_to_string(value));
-      reporter->probe->on_report(reporter->label, text ? text.get() : "");
+      reporter->probe->on_report(*reporter->shell, reporter->label, text ? text.get() : "");
     });
     return TRUE;
   };
   g_signal_connect_data(window.content(), "script-message-with-reply-received::quiloProbe", G_CALLBACK(on_report),
-                        new Reporter{&*options.probe, window.label()},
+                        new Reporter{shell, &*options.probe, window.label()},
                         [](gpointer data, GClosure*) { delete static_cast<Reporter*>(data); }, GConnectFlags(0));
 }
 
@@ -146,17 +148,19 @@ Result<std::unique_ptr<Shell>> Shell::start(ShellOptions options) {
   // GTK is bound to this thread from here on.
   claim_main_thread();
 
-  auto parts = std::make_unique<Parts>(std::move(options));
-  parts->context = create_web_context(parts->options.trims, *parts);
-  parts->settings = create_web_settings(parts->options.trims);
+  std::unique_ptr<Shell> shell(new Shell(std::make_unique<Parts>(std::move(options))));
+  Parts& parts = *shell->parts_;
+  parts.shell = shell.get();
+  parts.context = create_web_context(parts.options.trims, parts);
+  parts.settings = create_web_settings(parts.options.trims);
   webkit_settings_set_user_agent_with_application_details(
-      parts->settings.get(), parts->options.config.product_name.c_str(), parts->options.config.version.c_str());
-  for (const WindowConfig& config : parts->options.config.windows) {
-    const auto& open = parts->windows.all();
-    bool join = parts->options.trims.shared_web_process && !open.empty();
-    parts->create_window(config, join ? open.front()->view() : nullptr);
+      parts.settings.get(), parts.options.config.product_name.c_str(), parts.options.config.version.c_str());
+  for (const WindowConfig& config : parts.options.config.windows) {
+    const auto& open = parts.windows.all();
+    bool join = parts.options.trims.shared_web_process && !open.empty();
+    parts.create_window(config, join ? open.front()->view() : nullptr);
   }
-  return std::unique_ptr<Shell>(new Shell(std::move(parts)));
+  return shell;
 }
 
 Shell::Shell(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}

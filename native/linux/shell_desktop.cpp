@@ -8,7 +8,6 @@
 
 #include "desktop_permissions.h"
 #include "floating_panel.h"
-#include "main/app_handle.h"
 #include "native/native.h"
 #include "outside_presses.h"
 #include "program_file.h"
@@ -23,12 +22,10 @@ class ShellDesktop final : public Desktop {
  public:
   explicit ShellDesktop(Shell& shell)
       : shell_(shell),
-        panel_([] {
+        panel_([&shell] {
           // The capture views in "main" learn that their window went away.
-          with_app([](App& app) {
-            // Fire-and-forget, like every event: nobody is left to tell when "main" cannot hear it.
-            [[maybe_unused]] auto sent = app.shell.events().emit_to("main", "capture-closed", Json());
-          });
+          // Fire-and-forget, like every event: nobody is left to tell when "main" cannot hear it.
+          [[maybe_unused]] auto sent = shell.events().emit_to("main", "capture-closed", Json());
         }) {}
 
   bool register_panel_host() {
@@ -115,8 +112,8 @@ Desktop& shell_desktop(Shell& shell) { return the_desktop(shell); }
 
 bool register_panel_host(Shell& shell) { return the_desktop(shell).register_panel_host(); }
 
-void install_menu(Shell& shell, std::span<const std::uint8_t> png, void (*on_action)(int)) {
-  install_status_item(png, on_action);
+void install_menu(Shell& shell, std::span<const std::uint8_t> png, std::function<void(MenuAction)> on_action) {
+  install_status_item(png, std::move(on_action));
   the_desktop(shell).watch_outside_presses();
 }
 

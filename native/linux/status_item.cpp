@@ -16,10 +16,12 @@ namespace {
 
 struct MenuEntry {
   const char* title;
-  int action;
+  MenuAction action;
 };
 constexpr MenuEntry entries[] = {
-    {"翻译选中文字", 3}, {"翻译剪贴板文字", 4}, {"打开翻译浮窗", 0}, {"区域截图", 1}, {"偏好设置…", 2},
+    {"翻译选中文字", MenuAction::translate_selection}, {"翻译剪贴板文字", MenuAction::translate_clipboard},
+    {"打开翻译浮窗", MenuAction::show_panel},         {"区域截图", MenuAction::capture_region},
+    {"偏好设置…", MenuAction::open_preferences},
 };
 
 // Only the icon's opaque pixels count, and all of them become white: the
@@ -57,16 +59,21 @@ std::string write_icon(GdkPixbuf* icon) {
   return file.string();
 }
 
-GtkWidget* build_menu(void (*on_action)(int)) {
+// The menu and its handler live for the whole run.
+GtkWidget* build_menu(const std::function<void(MenuAction)>& on_action) {
+  struct Choice {
+    const std::function<void(MenuAction)>* perform;
+    MenuAction action;
+  };
   GtkWidget* menu = gtk_menu_new();
   for (const MenuEntry& entry : entries) {
     GtkWidget* item = gtk_menu_item_new_with_label(entry.title);
-    g_object_set_data(G_OBJECT(item), "quilo-action", GINT_TO_POINTER(entry.action));
-    g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* chosen, gpointer handler) {
-                       auto perform = reinterpret_cast<void (*)(int)>(handler);
-                       perform(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(chosen), "quilo-action")));
-                     }),
-                     reinterpret_cast<gpointer>(on_action));
+    g_signal_connect_data(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                            auto* choice = static_cast<Choice*>(data);
+                            (*choice->perform)(choice->action);
+                          }),
+                          new Choice{&on_action, entry.action},
+                          [](gpointer data, GClosure*) { delete static_cast<Choice*>(data); }, GConnectFlags(0));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   }
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
@@ -82,15 +89,17 @@ GtkWidget* build_menu(void (*on_action)(int)) {
 
 }  // namespace
 
-void install_status_item(std::span<const std::uint8_t> png, void (*on_action)(int)) {
-  static AppIndicator* item = nullptr;  // one for the whole run
+void install_status_item(std::span<const std::uint8_t> png, std::function<void(MenuAction)> on_action) {
+  static AppIndicator* item = nullptr;  // one for the whole run, with its handler
+  static std::function<void(MenuAction)> handler;
   if (item) return;
+  handler = std::move(on_action);
   auto icon = white_silhouette(png);
   std::string icon_file = icon ? write_icon(icon.get()) : "";
   item = app_indicator_new("local.quilo.desktop", icon_file.empty() ? "applications-utilities" : icon_file.c_str(),
                            APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
   app_indicator_set_title(item, "Quilo");  // the tooltip and accessible name hosts show
-  app_indicator_set_menu(item, GTK_MENU(build_menu(on_action)));
+  app_indicator_set_menu(item, GTK_MENU(build_menu(handler)));
   app_indicator_set_status(item, APP_INDICATOR_STATUS_ACTIVE);
 }
 

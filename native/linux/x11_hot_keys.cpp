@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <string>
 
-#include "main/app_handle.h"
 #include "dispatch/native_guard.h"
 
 namespace quilo::native {
@@ -126,9 +125,8 @@ GdkFilterReturn X11HotKeys::on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer
   auto act = +[](gpointer data) -> gboolean {
     auto* press = static_cast<Press*>(data);
     guard_native_callback("hot_key", [&] {
-      with_app([&](App&) {
-        if (press->self->on_press_) press->self->on_press_(press->id);
-      });
+      // Nobody listens before the input module is made: the press goes nowhere.
+      if (press->self->on_press_) press->self->on_press_(press->id);
     });
     return G_SOURCE_REMOVE;
   };

@@ -12,8 +12,7 @@
 #include <string>
 
 #include "core/app_paths.h"
-#include "main/app_handle.h"
-#include "main/menu_action.h"
+#include "main/menu_handler.h"
 #include "dispatch/native_guard.h"
 #include "main/runtime.h"
 #include "page_assets.h"
@@ -112,21 +111,17 @@ Result<void> set_up_windows(native::Shell& shell, Runtime& runtime) {
     return fail("invalid_main_window", "invalid main window");
   }
   runtime.input().bind_stored_shortcuts();
-  static MenuTargets menu{.desktop = native::shell_desktop(shell), .events = shell.events(), .input = runtime.input()};
-  publish_menu_targets(menu);
-  native::install_menu(shell, status_icon(), menu_action);
+  MenuTargets menu{.desktop = native::shell_desktop(shell), .events = shell.events(), .input = runtime.input()};
+  native::install_menu(shell, status_icon(), [menu](MenuAction action) { perform_menu_action(menu, action); });
   native::shell_desktop(shell).show_panel(false);
   return {};
 }
 
 // Everything between the shell's start and the event loop; its error ends
-// start-up. The application handle and the command side live until the
-// process ends: nothing is torn down, so quitting never waits for work
-// still in flight.
+// start-up. The command side lives until the process ends: nothing is torn
+// down, so quitting never waits for work still in flight.
 Result<void> set_up(native::Shell& shell, FolderLock lock) {
   shell.use_accessory_policy();
-  static App app{shell};
-  APP.publish(app);
 
   std::filesystem::path data_folder = lock.folder();
   std::filesystem::path programs = program_folder();

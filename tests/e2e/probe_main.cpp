@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 
-#include "main/app_handle.h"
 #include "main/application.h"
 #include "main/process_end.h"
 
@@ -37,15 +36,13 @@ bool leave_off(native::WebKitTrims& trims, std::string_view trim) {
   return flag != nullptr;
 }
 
-void open_requested_window(std::string_view report) {
+void open_requested_window(native::Shell& shell, std::string_view report) {
   auto message = parse_json(report);
   if (!message || !message->is_object() || message->value("open", "") != "preferences") return;
   std::string page = "index.html?preferences=" + message->value("tab", "general");
-  with_app([&](App& app) {
-    if (auto opened = app.shell.open_window({.label = "preferences", .title = "Quilo", .width = 680, .height = 520, .page = page}); !opened) {
-      std::cout << "probe\topen failed: " << opened.error().message << std::endl;
-    }
-  });
+  if (auto opened = shell.open_window({.label = "preferences", .title = "Quilo", .width = 680, .height = 520, .page = page}); !opened) {
+    std::cout << "probe\topen failed: " << opened.error().message << std::endl;
+  }
 }
 
 }  // namespace
@@ -74,9 +71,9 @@ int main(int argc, char** argv) {
   options.probe = native::PageProbe{
       .script = script.str(),
       .on_report =
-          [](std::string_view window, std::string_view report) {
+          [](native::Shell& shell, std::string_view window, std::string_view report) {
             std::cout << window << '\t' << report << std::endl;
-            open_requested_window(report);
+            open_requested_window(shell, report);
           },
   };
   end_process(run_application(std::move(options)));

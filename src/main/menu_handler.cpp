@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "main/menu_action.h"
+#include "main/menu_handler.h"
 
-#include "main/app_handle.h"
 #include "dispatch/native_guard.h"
 #include "windows/window_commands.h"
 
@@ -9,38 +8,30 @@ namespace quilo {
 
 namespace {
 
-SetOnce<MenuTargets> targets_cell;
-
-void perform(MenuTargets& targets, int number) {
-  switch (number) {
-    case 0:
+void perform(const MenuTargets& targets, MenuAction action) {
+  switch (action) {
+    case MenuAction::show_panel:
       return targets.desktop.show_panel(false);
-    case 1: {
+    case MenuAction::capture_region: {
       // The capture control in "main" starts the region capture.
       [[maybe_unused]] auto sent = targets.events.emit_to("main", "capture-shortcut", Json());
       return;
     }
-    case 2: {
+    case MenuAction::open_preferences: {
       [[maybe_unused]] auto opened = open_preferences(targets.desktop, targets.events, "general");
       return;
     }
-    case 3:
+    case MenuAction::translate_selection:
       return targets.input.deliver_text(targets.input.read_selection());
-    case 4:
+    case MenuAction::translate_clipboard:
       return targets.input.show_clipboard_text();
-    default:
-      return;
   }
 }
 
 }  // namespace
 
-void publish_menu_targets(MenuTargets& targets) { targets_cell.publish(targets); }
-
-void menu_action(int number) {
-  guard_native_callback("menu_action", [&] {
-    with_app([&](App&) { when_published(targets_cell, [&](MenuTargets& targets) { perform(targets, number); }); });
-  });
+void perform_menu_action(const MenuTargets& targets, MenuAction action) {
+  guard_native_callback("menu_action", [&] { perform(targets, action); });
 }
 
 }  // namespace quilo
