@@ -8,43 +8,41 @@ export function blurPixels(pixels: Uint8ClampedArray, width: number, height: num
   if (width === 0 || height === 0 || !(sigma > 0)) return;
   const kernel = gaussianKernel(sigma);
   const half = (kernel.length - 1) / 2;
+  const rowLength = width * 4;
   const across = new Float32Array(pixels.length);
   for (let y = 0; y < height; y++) {
+    const row = y * rowLength;
     for (let x = 0; x < width; x++) {
-      accumulate(pixels, across, (y * width + x) * 4, kernel, half, (k) => (y * width + clamp(x + k, width)) * 4);
+      let r = 0;
+      let g = 0;
+      let b = 0;
+      let a = 0;
+      for (let k = -half; k <= half; k++) {
+        const weight = kernel[k + half]!;
+        const from = row + clamp(x + k, width) * 4;
+        r += pixels[from]! * weight;
+        g += pixels[from + 1]! * weight;
+        b += pixels[from + 2]! * weight;
+        a += pixels[from + 3]! * weight;
+      }
+      const at = row + x * 4;
+      across[at] = r;
+      across[at + 1] = g;
+      across[at + 2] = b;
+      across[at + 3] = a;
     }
   }
+  // Row by row, adding whole source rows, which keeps the vertical pass in cache order.
+  const sum = new Float32Array(rowLength);
   for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      accumulate(across, pixels, (y * width + x) * 4, kernel, half, (k) => (clamp(y + k, height) * width + x) * 4);
+    sum.fill(0);
+    for (let k = -half; k <= half; k++) {
+      const weight = kernel[k + half]!;
+      const from = clamp(y + k, height) * rowLength;
+      for (let i = 0; i < rowLength; i++) sum[i] = sum[i]! + across[from + i]! * weight;
     }
+    pixels.set(sum, y * rowLength);
   }
-}
-
-function accumulate(
-  from: ArrayLike<number>,
-  to: { [index: number]: number },
-  at: number,
-  kernel: Float64Array,
-  half: number,
-  offsetOf: (k: number) => number,
-): void {
-  let r = 0;
-  let g = 0;
-  let b = 0;
-  let a = 0;
-  for (let k = -half; k <= half; k++) {
-    const weight = kernel[k + half] ?? 0;
-    const source = offsetOf(k);
-    r += (from[source] ?? 0) * weight;
-    g += (from[source + 1] ?? 0) * weight;
-    b += (from[source + 2] ?? 0) * weight;
-    a += (from[source + 3] ?? 0) * weight;
-  }
-  to[at] = r;
-  to[at + 1] = g;
-  to[at + 2] = b;
-  to[at + 3] = a;
 }
 
 function clamp(index: number, length: number): number {
