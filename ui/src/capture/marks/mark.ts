@@ -52,18 +52,24 @@ export type Mark = Readonly<{
 export const DEFAULT_STRENGTH = 50;
 export const DEFAULT_WATERMARK_OPACITY = 30;
 
+/** What a new mark of a kind starts with beyond the editor's tool defaults. */
+const KIND_DEFAULTS: Partial<Record<MarkKind, Partial<Mark>>> = {
+  text: { text: "", textStyle: "plain" },
+  tag: { text: "" },
+  watermark: { text: "", watermarkOpacity: DEFAULT_WATERMARK_OPACITY },
+  mosaic: { width: 16, maskShape: "brush", maskAreaShape: "rectangle", effect: "pixel", strength: DEFAULT_STRENGTH },
+};
+
 /** A mark of `kind` with a fresh identifier; `fields` override the defaults. */
 export function newMark(kind: MarkKind, fields: Partial<Omit<Mark, "kind">> = {}): Mark {
-  const base: Mark = { id: crypto.randomUUID(), kind, points: [], color: "#df583a", width: 4, font: 30 };
-  const defaults: Partial<Mark> =
-    kind === "text"
-      ? { text: "", textStyle: "plain" }
-      : kind === "tag"
-        ? { text: "" }
-        : kind === "watermark"
-          ? { text: "", watermarkOpacity: DEFAULT_WATERMARK_OPACITY }
-          : kind === "mosaic"
-            ? { width: 16, maskShape: "brush", maskAreaShape: "rectangle", effect: "pixel", strength: DEFAULT_STRENGTH }
-            : {};
-  return { ...base, ...defaults, ...fields, kind };
+  return {
+    id: crypto.randomUUID(),
+    points: [],
+    color: "#df583a",
+    width: 4,
+    font: 30,
+    ...KIND_DEFAULTS[kind],
+    ...fields,
+    kind,
+  };
 }
