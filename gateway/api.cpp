@@ -235,6 +235,7 @@ Result<ApiAnswer> GatewayApi::submit(const Caller& caller, const Json& body, con
                 .target = TRY(text_member(body, "target"))};
   if (is_blank(job.text) || job.target.empty()) return fail("invalid_input", "blank text or no target");
   if (characters(job.text) > static_cast<std::size_t>(limits_.longest_text)) return fail("input_too_long");
+  job.request_digest = digest(dump_json(Json::array({job.text, job.source, job.target})));
   int limit = caller.session.guest ? limits_.guest_daily : limits_.account_daily;
   JobRecord stored;
   switch (TRY(store_.submit_job(job, beijing_day(now_()), limit, stored))) {
@@ -242,6 +243,9 @@ Result<ApiAnswer> GatewayApi::submit(const Caller& caller, const Json& body, con
       return fail("daily_limit");
     case Submission::existing:
       return json(200, job_body(stored));
+    case Submission::other_request:
+      // The key is the client's name for one request; it does not start another.
+      return json(422, {{"code", "invalid_input"}});
     case Submission::created:
       jobs_.enqueue(job.key);
       return json(202, job_body(stored));

@@ -51,6 +51,7 @@ struct JobRecord {
   JobKey key;
   std::string text, source, target;  // the text is dropped once the job has ended
   std::string state;
+  std::string request_digest;              // digest of the text, source and target as submitted
   std::optional<std::string> translation;  // when completed
   std::optional<std::string> error_code;   // when failed
 };

@@ -11,7 +11,7 @@ namespace {
 // Each entry takes the schema one version further; entries are never edited
 // once released, only added. "{generated_key}" and "{unix_now}" stand for
 // what the engines spell differently.
-constexpr std::array<std::string_view, 2> migrations = {
+constexpr std::array<std::string_view, 3> migrations = {
     R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -78,6 +78,11 @@ ALTER TABLE jobs ADD COLUMN due_at BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE jobs ADD COLUMN arrival BIGINT NOT NULL DEFAULT 0;
 CREATE INDEX jobs_by_lease ON jobs (state, lease_until);
 CREATE INDEX jobs_by_arrival ON jobs (arrival);
+)sql",
+    // What a job was asked to do, kept after its text is gone, so that its
+    // key reused for another request can be told apart from a resubmission.
+    R"sql(
+ALTER TABLE jobs ADD COLUMN request_digest TEXT NOT NULL DEFAULT '';
 )sql",
 };
 

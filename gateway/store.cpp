@@ -28,11 +28,12 @@ JobRecord job_from(const SqlRow& row) {
                 .state = row.text(5)};
   if (!row.is_null(6)) job.translation = row.text(6);
   if (!row.is_null(7)) job.error_code = row.text(7);
+  job.request_digest = row.text(8);
   return job;
 }
 
 constexpr std::string_view find_job_sql =
-    "SELECT principal, id, text, source, target, state, translation, error_code FROM jobs "
+    "SELECT principal, id, text, source, target, state, translation, error_code, request_digest FROM jobs "
     "WHERE principal=?1 AND id=?2";
 
 Result<std::optional<JobRecord>> find_job(SqlSession& session, const JobKey& key) {
@@ -150,14 +151,14 @@ Result<Submission> GatewayStore::submit_job(const JobRecord& job, std::int64_t d
   // A submission of the same key racing this one, on any instance, makes
   // this insert wait for it and then add nothing.
   if (TRY(transaction->change(
-          "INSERT INTO jobs (principal, id, text, source, target, state, arrival) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, 'queued', (SELECT coalesce(max(arrival), 0) + 1 FROM jobs)) "
+          "INSERT INTO jobs (principal, id, text, source, target, state, request_digest, arrival) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, 'queued', ?6, (SELECT coalesce(max(arrival), 0) + 1 FROM jobs)) "
           "ON CONFLICT (principal, id) DO NOTHING",
-          {job.key.principal, job.key.id, job.text, job.source, job.target})) == 0) {
+          {job.key.principal, job.key.id, job.text, job.source, job.target, job.request_digest})) == 0) {
     auto existing = TRY(find_job(*transaction, job.key));
     if (!existing) return fail("storage_error", "job row vanished");
     stored = std::move(*existing);
-    return Submission::existing;
+    return stored.request_digest == job.request_digest ? Submission::existing : Submission::other_request;
   }
   // Counted in the same statement that checks the limit, so that
   // submissions at once on several instances cannot both take the last one.

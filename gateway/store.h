@@ -22,7 +22,7 @@ namespace quilo::gateway {
 // What redeeming an e-mail code came to.
 enum class Redemption { accepted, wrong_code, unusable };
 // What submitting a job came to.
-enum class Submission { created, existing, over_limit };
+enum class Submission { created, existing, other_request, over_limit };
 
 // A hold on running jobs: by one runner, until a moment in milliseconds
 // since 1970.
@@ -65,7 +65,8 @@ class GatewayStore {
   // Translations the principal has submitted on Beijing day `day`.
   Result<int> used_on(const std::string& principal, std::int64_t day);
   // Creates the job and counts it on `day`, unless a job with this key exists
-  // (existing: `job` is its row) or the principal has used `limit` already.
+  // (existing: `stored` is its row; other_request: it was made for another
+  // request digest) or the principal has used `limit` already.
   Result<Submission> submit_job(const JobRecord& job, std::int64_t day, int limit, JobRecord& stored);
   Result<std::optional<JobRecord>> job(const JobKey& key);
   // queued → running under `lease`; false when the job is no longer queued.

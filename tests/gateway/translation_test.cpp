@@ -37,6 +37,15 @@ TEST(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
   EXPECT_EQ(again.body->value("state", ""), "completed");
   EXPECT_EQ(gateway.provider().received().size(), 1u);
   EXPECT_EQ(gateway.call("GET", "/quota", token).body->value("remaining", 0), 19);
+  // The same key for another request is refused, even after the text is gone.
+  for (const Json& other : {text("Goodbye"), Json{{"text", "Hello"}, {"source", "en"}, {"target", "ja"}}}) {
+    auto reused = gateway.call("POST", "/translations", token, other, kJob);
+    EXPECT_EQ(reused.status, 422) << dump_json(other);
+    EXPECT_EQ(code_of(reused), "invalid_input");
+  }
+  EXPECT_EQ(gateway.call("GET", "/translations/" + kJob, token).body->value("translation", ""),
+            FakeProvider::translation_of("Hello"));
+  EXPECT_EQ(gateway.call("GET", "/quota", token).body->value("remaining", 0), 19);
 
   std::string metrics = gateway.metrics().prometheus_text();
   EXPECT_NE(metrics.find("quilo_gateway_job_seconds_count 1\n"), std::string::npos) << metrics;

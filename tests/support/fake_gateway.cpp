@@ -132,6 +132,9 @@ FakeGateway::Answer FakeGateway::behave(const std::string& method, const std::st
     // Jobs finish at once: "<target>:" and the text is the translation.
     std::string translation = body["target"].get<std::string>() + ":" + body["text"].get<std::string>();
     if (idempotency_key.empty()) return error_answer(400, "invalid_input");
+    if (auto known = jobs_.find(idempotency_key); known != jobs_.end() && known->second != translation) {
+      return error_answer(422, "invalid_input");  // the key names another request
+    }
     jobs_[idempotency_key] = translation;
     return json_answer(202, {{"id", idempotency_key}, {"state", "queued"}});
   }
