@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/capture_commands.h"
 
+#include "capture/editor_commands.h"
+
 namespace quilo {
 
 namespace {
@@ -50,6 +52,7 @@ void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, Worke
   dispatcher.bind("capture_save_location", [&capture](const CommandCall&) { return as_reply(capture.save_folder()); });
   dispatcher.bind("update_capture_save_location",
                   [&capture](const CommandCall&) { return as_reply(capture.choose_save_folder()); });
+  bind_editor_commands(dispatcher, capture);
 }
 
 }  // namespace quilo

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The capture commands: start_capture, extract_text, read_capture_qr
 // (async); open_capture_qr_link, export_image, discard_image,
-// capture_save_location, update_capture_save_location (plain).
+// capture_save_location, update_capture_save_location (plain), and the
+// editor's.
 #pragma once
 
 #include "capture/capture_module.h"

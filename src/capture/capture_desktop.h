@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "capture/screen_geometry.h"
 #include "core/result.h"
 
 namespace quilo {
@@ -21,6 +22,9 @@ struct PickedRegion {
   std::string entry;          // "copy", "review", …; empty means "select"
   bool toolbar_above = false;  // the editor's toolbar goes above the region
   double right_inset = 0;     // region's right edge to the editor frame's, less 8
+  Rect region;                // the selection on the screen, global
+  Rect visible;               // the work area of the region's screen, global
+  double scale = 1;           // device pixels of `png` per window pixel
 };
 
 using RegionDone = std::function<void(Result<PickedRegion>)>;
@@ -53,6 +57,9 @@ class StagedCaptureDesktop final : public CaptureDesktop {
   // The next pick_region answers `png` with `entry`, as if the user had just
   // selected it.
   void stage(std::string png, std::string entry);
+  // The next pick_region answers `region`, where a screen and its place on
+  // it may be given too.
+  void stage(PickedRegion region) { staged_ = std::move(region); }
   void pick_region(RegionDone done) override;
   void cancel_pick() override {}
   Result<void> copy_png(std::string_view) override { return fail("export_failed", "no clipboard"); }

@@ -7,6 +7,7 @@
 
 #include "capture/capture_files.h"
 #include "capture/capture_link.h"
+#include "capture/pin_geometry.h"
 #include "capture/png_image.h"
 #include "capture/qr_codes.h"
 #include "storage/settings_keys.h"
@@ -38,7 +39,8 @@ bool has_nul(std::string_view text) { return text.find('\0') != std::string_view
 
 }  // namespace
 
-CaptureModule::CaptureModule(CaptureServices services) : s_(std::move(services)), reader_(s_.text_reader) {}
+CaptureModule::CaptureModule(CaptureServices services)
+    : s_(std::move(services)), reader_(s_.text_reader), editor_(s_.editor) {}
 
 void CaptureModule::start_capture(std::function<void(Result<Json>)> done) {
   // The first capture of a run starts the text reader, so that its models
@@ -58,6 +60,7 @@ void CaptureModule::start_capture(std::function<void(Result<Json>)> done) {
   s_.main_queue.post([this, answer] {
     if (pending_) return answer->send(fail("busy"));
     pending_ = true;
+    editor_.leave();
     held_.clear();
     s_.desktop.pick_region([this, answer](Result<PickedRegion> picked) {
       pending_ = false;
@@ -70,6 +73,9 @@ Result<Json> CaptureModule::captured_region(Result<PickedRegion> picked) {
   if (!picked) return fail(picked.error());
   std::string entry = picked->entry.empty() ? "select" : picked->entry;
   std::string id = TRY(hold(std::move(picked->png), entry));
+  region_ = picked->region;
+  visible_ = picked->visible;
+  scale_ = picked->scale;
   return Json{{"imageId", id},
               {"editable", true},
               {"entry", entry},
@@ -87,6 +93,7 @@ std::optional<HeldImage> CaptureModule::capture_data(std::string_view id) const 
 void CaptureModule::release_capture(std::string_view id) { held_.release(id); }
 
 void CaptureModule::capture_owner_closed() {
+  editor_.leave();
   held_.clear();
   if (pending_) s_.desktop.cancel_pick();
 }
@@ -134,24 +141,77 @@ Result<void> CaptureModule::open_link(const std::string& address) {
 
 Result<void> CaptureModule::export_image(std::string_view id, std::string_view action) {
   if (std::ranges::find(export_actions, action) == export_actions.end()) return fail("invalid_input");
-  std::filesystem::path folder;
-  if (action == "finish" || action == "save_png") {
-    folder = TRY(save_folder());
-    if (has_nul(folder.native())) return fail("invalid_directory");
-  }
+  std::filesystem::path folder = TRY(folder_for(action));
   std::optional<HeldImage> image = held_.find(id);
-  if (has_nul(id) || !image) return fail("invalid_image");
-  if (action == "copy") return s_.desktop.copy_png(*image->png);
+  if (!image) return fail("invalid_image");
+  return deliver(*image->png, action, folder);
+}
+
+Result<std::filesystem::path> CaptureModule::folder_for(std::string_view action) {
+  if (action != "finish" && action != "save_png") return std::filesystem::path();
+  std::filesystem::path folder = TRY(save_folder());
+  if (has_nul(folder.native())) return fail("invalid_directory");
+  return folder;
+}
+
+Result<void> CaptureModule::deliver(const std::string& png, std::string_view action,
+                                    const std::filesystem::path& folder) {
+  if (action == "copy") return s_.desktop.copy_png(png);
+  if (action == "pin") return pin(png);
   if (action == "finish") {
-    TRY(save_capture_file(folder, *image->png, std::chrono::system_clock::now()));
+    TRY(save_capture_file(folder, png, std::chrono::system_clock::now()));
     return {};
   }
   if (action == "save_png") {
     auto path = s_.desktop.choose_save_path(folder, "Quilo 截图.png");
     if (!path) return fail("cancelled");
-    return write_capture_file(*path, *image->png);
+    return write_capture_file(*path, png);
   }
-  return fail("export_failed", "pinned pictures come with the editor");
+  return fail("export_failed", "no such export");
+}
+
+Result<void> CaptureModule::pin(const std::string& png) {
+  Size pixels = TRY(check_png(png));
+  if (visible_.empty()) return fail("export_failed", "no screen to pin to");
+  Rect frame = pin_frame(pixels, scale_, {region_.x, region_.y}, visible_);
+  if (!s_.editor.pin_image(png, frame)) return fail("export_failed", "the picture could not be pinned");
+  return {};
+}
+
+Result<std::string> CaptureModule::editor_image(std::string_view id) {
+  std::optional<HeldImage> image = held_.find(id);
+  if (!image) return fail("invalid_image");
+  if (!editor_.place(region_, visible_)) return fail("invalid_window");
+  return *image->png;
+}
+
+Result<void> CaptureModule::resume_editor(std::string_view id) {
+  TRY(editor_image(id));
+  return {};
+}
+
+void CaptureModule::close_editor() { editor_.leave(); }
+
+Result<double> CaptureModule::result_layout(std::string_view id, bool show) {
+  if (has_nul(id)) return fail("invalid_image");
+  if (!show) return editor_.hide_result_pane();
+  if (!held_.find(id)) return 0.0;
+  return editor_.show_result_pane();
+}
+
+Result<void> CaptureModule::editor_output(std::string_view id, std::string_view action, std::string png) {
+  std::filesystem::path folder = TRY(folder_for(action));
+  if (!held_.find(id)) return fail("invalid_image");
+  // The stitched preview of a scroll capture shows only while its layout is
+  // on the screen, which this desktop does not lay out.
+  if (action == "scroll_preview") return fail("export_failed", "no scroll capture layout");
+  TRY(decode_png(png));
+  if (action == "ocr" || action == "review") {
+    if (!held_.replace(id, std::move(png))) return fail("invalid_image");
+    if (action == "review") editor_.keep_shown();
+    return {};
+  }
+  return deliver(png, action, folder);
 }
 
 Result<std::filesystem::path> CaptureModule::save_folder() {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "capture/capture_desktop.h"
+#include "capture/capture_editor.h"
+#include "capture/editor_desktop.h"
 #include "capture/held_capture.h"
 #include "capture/text_reader.h"
 #include "core/event_sink.h"
@@ -30,6 +32,7 @@ struct CaptureServices {
   MainQueue& main_queue;
   LastError& last_error;
   CaptureDesktop& desktop;
+  EditorDesktop& editor;
   AddressOpener& opener;
   std::function<void()> show_panel;   // lets the page explain a missing permission; main thread
   std::filesystem::path text_reader;  // the quilo-text-reader program
@@ -52,8 +55,8 @@ class CaptureModule {
   std::optional<HeldImage> capture_data(std::string_view id) const;
   // Forgets the held image when `id` names it.
   void release_capture(std::string_view id);
-  // The capture's owner (the panel) went away: the image is forgotten and a
-  // pending overlay ends with "cancelled". Main thread.
+  // The capture's owner (the panel) went away: the editor is left, the image
+  // forgotten and a pending overlay ends with "cancelled". Main thread.
   void capture_owner_closed();
   // Tells the window "main" that its capture view was closed.
   void notify_capture_closed();
@@ -74,6 +77,30 @@ class CaptureModule {
   // "cancelled" when the user closed the save dialog, "export_failed",
   // folder errors. Main thread.
   Result<void> export_image(std::string_view id, std::string_view action);
+  // The editor (main thread) -------------------------------------------
+  // The held PNG `id`, the editor placed over its region first:
+  // "invalid_image" when not held, "invalid_window" when it could not be
+  // placed (nothing is placed then).
+  Result<std::string> editor_image(std::string_view id);
+  // Places the editor again for the held image `id`; errors as editor_image.
+  Result<void> resume_editor(std::string_view id);
+  // Leaves the editor, giving the window back as it was.
+  void close_editor();
+  // Whether the editor is placed or an overlay is up: the panel then stays
+  // where it is, whatever is clicked.
+  bool editor_active() const { return editor_.placed() || pending_; }
+  // Widens the editor for the result pane (`show`) or narrows it back: how
+  // far it is widened (336 to the right, -336 to the left, or 0). Only the
+  // held image's editor widens; "invalid_image" for an id with NUL.
+  Result<double> result_layout(std::string_view id, bool show);
+  // What the editor made of the held image `id` (`png`, a PNG by its
+  // signature), for `action`: "ocr" and "review" put it in the held image's
+  // place (review also keeps the window shown after the editor), "pin",
+  // "copy", "finish" and "save_png" as export_image. "invalid_image" when
+  // `id` is not held or `png` does not decode, "export_failed" for another
+  // action, the export's and the folder's errors.
+  Result<void> editor_output(std::string_view id, std::string_view action, std::string png);
+
   // The folder captures are saved into; "directory_unavailable", storage errors.
   Result<std::filesystem::path> save_folder();
   // Lets the user choose the save folder and keeps it; the current one when
@@ -85,11 +112,20 @@ class CaptureModule {
   Result<Json> recognise(std::string_view id, bool text);
   Result<Json> read_text(const std::string& png);
   Result<Json> read_codes(const std::string& png);
+  // The save folder for "finish" and "save_png", none for other actions.
+  Result<std::filesystem::path> folder_for(std::string_view action);
+  Result<void> deliver(const std::string& png, std::string_view action, const std::filesystem::path& folder);
+  Result<void> pin(const std::string& png);
 
   CaptureServices s_;
   HeldCapture held_;
   TextReader reader_;
   bool pending_ = false;  // an overlay is up; main thread only
+  // Where the held capture was taken; main thread only.
+  Rect region_;
+  Rect visible_;
+  double scale_ = 1;
+  CaptureEditor editor_;
 };
 
 }  // namespace quilo

@@ -10,8 +10,6 @@ namespace quilo {
 
 namespace {
 
-constexpr std::string_view png_signature("\x89PNG\r\n\x1a\n", 8);
-
 struct ImageFree {
   void operator()(png_image* image) const { png_image_free(image); }
 };
@@ -33,10 +31,10 @@ Result<std::unique_ptr<png_image, ImageFree>> begin_read(std::string_view bytes,
 
 }  // namespace
 
-Result<void> check_png(std::string_view bytes) {
+Result<Size> check_png(std::string_view bytes) {
   png_image image;
   TRY(begin_read(bytes, image));
-  return {};
+  return Size{double(image.width), double(image.height)};
 }
 
 Result<RgbaImage> decode_png(std::string_view bytes) {

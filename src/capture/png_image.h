@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/screen_geometry.h"
 #include "core/result.h"
 
 namespace quilo {
@@ -18,9 +19,13 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;  // width * height * 4
 };
 
-// Whether `bytes` start with the PNG signature and carry a readable header
-// of positive size; "invalid_image" otherwise. Cheap: no pixels decoded.
-Result<void> check_png(std::string_view bytes);
+// The eight bytes every PNG starts with.
+inline constexpr std::string_view png_signature("\x89PNG\r\n\x1a\n", 8);
+
+// The size in pixels when `bytes` start with the PNG signature and carry a
+// readable header of positive size; "invalid_image" otherwise. Cheap: no
+// pixels decoded.
+Result<Size> check_png(std::string_view bytes);
 
 // Decodes the whole image to RGBA; "invalid_image" for anything that is
 // not a complete PNG.

@@ -4,7 +4,7 @@
 namespace quilo {
 
 void StagedCaptureDesktop::stage(std::string png, std::string entry) {
-  staged_ = PickedRegion{.png = std::move(png), .entry = std::move(entry)};
+  stage(PickedRegion{.png = std::move(png), .entry = std::move(entry)});
 }
 
 void StagedCaptureDesktop::pick_region(RegionDone done) {

@@ -87,6 +87,7 @@ struct Runtime::Parts {
   std::unique_ptr<Speaker> speaker;
   std::unique_ptr<Pipeline> pipeline;
   StagedCaptureDesktop staged_capture;
+  OffscreenEditorDesktop offscreen_editor;
   std::unique_ptr<CaptureModule> capture;
   // Declared after everything their tasks use, so they join them first.
   WorkerPool blocking_pool{4};
@@ -158,6 +159,7 @@ Result<std::unique_ptr<Runtime>> Runtime::start(RuntimeOptions options, ShellPor
                       .main_queue = shell.main_queue,
                       .last_error = p.last_error,
                       .desktop = shell.capture ? *shell.capture : p.staged_capture,
+                      .editor = shell.editor ? *shell.editor : p.offscreen_editor,
                       .opener = desktop,
                       .show_panel = [&desktop] { desktop.show_panel(true); },
                       .text_reader = p.options.text_reader});

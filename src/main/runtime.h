@@ -12,6 +12,7 @@
 
 #include "capture/capture_desktop.h"
 #include "capture/capture_module.h"
+#include "capture/editor_desktop.h"
 #include "core/event_sink.h"
 #include "core/main_queue.h"
 #include "core/result.h"
@@ -46,6 +47,7 @@ struct ShellPorts {
   Desktop* desktop = nullptr;  // windows, panel, permissions; null without a display
   const DesktopInput* input = nullptr;  // hot keys, selected text, clipboard, recorder; null without a display
   CaptureDesktop* capture = nullptr;    // region overlay, image clipboard, file choosers; null without a display
+  EditorDesktop* editor = nullptr;      // the capture editor's window and pinned pictures; null without a display
 };
 
 class Runtime {

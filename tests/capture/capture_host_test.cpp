@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The capture commands end to end through the development host: a picture
-// posted as the capture, then recognised, exported and discarded the way
-// the page does it, with the real text reader and ZXing-cpp.
+// posted as the capture, then recognised, edited, exported and discarded the
+// way the page does it, with the real text reader and ZXing-cpp.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <future>
 #include <regex>
 
 #include "capture/capture_files.h"
@@ -66,6 +67,25 @@ class CaptureHostTest : public ::testing::Test {
                                  dump_json(args), "application/json");
     if (!response) return {0, Json()};
     return {response->status, parse_json(response->body).value_or(Json())};
+  }
+  // A command whose input is the raw body, as the editor sends its picture.
+  Json invoke_raw(const std::string& command, const std::string& body, httplib::Headers headers,
+                  const std::string& type = "application/octet-stream") {
+    headers.emplace("Authorization", "Bearer secret-token");
+    auto response = client_.Post(("/invoke/" + command).c_str(), headers, body, type.c_str());
+    if (!response) return "no answer";
+    return parse_json(response->body).value_or(Json(response->body));
+  }
+  Json edit(const std::string& id, const std::string& action, const std::string& png) {
+    return invoke_raw("editor_output", png, {{"x-image-id", id}, {"x-action", action}});
+  }
+  // The picture editor_image answers, or its error.
+  std::string editor_image(const std::string& id) {
+    auto response = client_.Post("/invoke/editor_image", {{"Authorization", "Bearer secret-token"}},
+                                 dump_json(Json{{"imageId", id}}), "application/json");
+    if (!response) return "no answer";
+    if (response->status == 200) EXPECT_EQ(response->get_header_value("Content-Type"), "image/png");
+    return response->body;
   }
 };
 
@@ -178,6 +198,97 @@ TEST_F(CaptureHostTest, FinishSavesIntoTheChosenFolderAndOtherExportsSayWhyNot) 
   }
   EXPECT_EQ(invoke("discard_image", {{"imageId", id}}).first, 200);
   EXPECT_EQ(invoke("export_image", {{"imageId", id}, {"action", "finish"}}).second, Json({{"error", "invalid_image"}}));
+}
+
+TEST_F(CaptureHostTest, TheEditorGetsTheHeldPictureAndItsEditsReplaceOrExportIt) {
+  test::TempDir pictures;
+  ASSERT_TRUE(runtime_->store().write("captureDirectory", pictures.path().string()));
+  std::string captured = test::qr_png(32, 32, {});
+  std::string id = hold(captured);
+  EXPECT_EQ(editor_image(id), captured);
+  EXPECT_EQ(editor_image("0000"), R"({"error":"invalid_image"})");
+
+  // Recognition reads what the editor drew, under the same id.
+  std::string annotated = test::qr_png(48, 48, {{"annotated", 0, 0, 48}});
+  EXPECT_EQ(edit(id, "ocr", annotated), Json());
+  EXPECT_EQ(editor_image(id), annotated);
+  EXPECT_EQ(invoke("read_capture_qr", {{"imageId", id}}).second[0]["text"], "annotated");
+  std::string reviewed = test::qr_png(40, 40, {});
+  EXPECT_EQ(edit(id, "review", reviewed), Json());
+  EXPECT_EQ(editor_image(id), reviewed);
+
+  EXPECT_EQ(edit(id, "finish", annotated), Json());
+  auto saved = std::filesystem::directory_iterator(pictures.path());
+  ASSERT_NE(saved, std::filesystem::directory_iterator());
+  EXPECT_EQ(std::filesystem::file_size(saved->path()), annotated.size());
+  // No screen, clipboard or dialog on this host.
+  struct Case {
+    std::string action, error;
+  };
+  for (const Case& c : {Case{"copy", "export_failed"}, Case{"pin", "export_failed"}, Case{"save_png", "cancelled"},
+                        Case{"scroll_preview", "export_failed"}, Case{"print", "export_failed"}}) {
+    EXPECT_EQ(edit(id, c.action, annotated), Json({{"error", c.error}})) << c.action;
+  }
+
+  // The editor lies nowhere here: no room to widen, and leaving or coming back always works.
+  EXPECT_EQ(invoke("editor_result_layout", {{"imageId", id}, {"show", true}}), std::make_pair(200, Json(0)));
+  EXPECT_EQ(invoke("editor_result_layout", {{"imageId", id}, {"show", false}}), std::make_pair(200, Json(0)));
+  EXPECT_EQ(invoke("editor_result_layout", {{"imageId", std::string("A\0B", 3)}, {"show", true}}).second,
+            Json({{"error", "invalid_image"}}));
+  EXPECT_EQ(invoke("close_editor", Json::object()), std::make_pair(200, Json()));
+  EXPECT_EQ(invoke("resume_editor", {{"imageId", id}}), std::make_pair(200, Json()));
+  EXPECT_EQ(invoke("discard_image", {{"imageId", id}}).first, 200);
+  EXPECT_EQ(invoke("resume_editor", {{"imageId", id}}).second, Json({{"error", "invalid_image"}}));
+  EXPECT_EQ(edit(id, "ocr", annotated), Json({{"error", "invalid_image"}}));
+}
+
+TEST_F(CaptureHostTest, EditorOutputRefusesCallsWithoutBothHeadersAndBodiesThatAreNoPng) {
+  std::string png = test::qr_png(32, 32, {});
+  std::string id = hold(png);
+  struct Case {
+    const char* name;
+    std::string body;
+    httplib::Headers headers;
+    std::string type;
+    std::string error;
+  };
+  const httplib::Headers both{{"x-image-id", id}, {"x-action", "ocr"}};
+  const std::string octets = "application/octet-stream";
+  const Case cases[] = {
+      {"no action", png, {{"x-image-id", id}}, octets, "invalid_input"},
+      {"no image id", png, {{"x-action", "ocr"}}, octets, "invalid_input"},
+      {"empty action", png, {{"x-image-id", id}, {"x-action", ""}}, octets, "invalid_input"},
+      {"action not ASCII", png, {{"x-image-id", id}, {"x-action", "复制"}}, octets, "invalid_input"},
+      {"sent as JSON", R"({"png":"..."})", both, "application/json", "invalid_input"},
+      {"JPEG", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), both, octets, "invalid_image"},
+      {"shorter than the signature", png.substr(0, 7), both, octets, "invalid_image"},
+      {"the signature alone", png.substr(0, 8), both, octets, "invalid_image"},
+      {"cut short", png.substr(0, png.size() / 2), both, octets, "invalid_image"},
+      {"not the held image", png, {{"x-image-id", "0000"}, {"x-action", "ocr"}}, octets, "invalid_image"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(invoke_raw("editor_output", c.body, c.headers, c.type), Json({{"error", c.error}})) << c.name;
+  EXPECT_EQ(editor_image(id), png);  // nothing above replaced it
+}
+
+TEST_F(CaptureHostTest, EditorOutputTakesAtMostNinetySixMebibytes) {
+  std::string id = hold(test::qr_png(32, 32, {}));
+  // A picture padded after its end, as large as allowed and one byte more.
+  std::string largest = test::qr_png(24, 24, {});
+  largest.resize(96u << 20, '\0');
+  std::string too_large = largest + '\0';
+  auto answer = [this, &id](std::string body) {
+    std::promise<Answer> answered;
+    main_queue_.post([&] {
+      runtime_->dispatcher().invoke(
+          "editor_output",
+          {.body = std::move(body), .headers = {{"x-image-id", id}, {"x-action", "ocr"}}},
+          [&answered](Answer a) { answered.set_value(std::move(a)); });
+    });
+    Answer a = answered.get_future().get();
+    return a.status == Answer::Status::ok ? std::string("ok") : a.error;
+  };
+  EXPECT_EQ(answer(std::move(too_large)), "invalid_image");
+  EXPECT_EQ(answer(std::move(largest)), "ok");
 }
 
 }  // namespace

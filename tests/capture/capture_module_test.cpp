@@ -61,12 +61,14 @@ class CaptureModuleTest : public ::testing::Test {
   LastError last_error_;
   OpenOverlay overlay_;
   NoBrowser browser_;
+  OffscreenEditorDesktop editor_;
   std::unique_ptr<CaptureModule> capture_ = std::make_unique<CaptureModule>(CaptureServices{
       .store = *store_,
       .events = events_,
       .main_queue = main_queue_,
       .last_error = last_error_,
       .desktop = overlay_,
+      .editor = editor_,
       .opener = browser_,
       .show_panel = {},
       .text_reader = PAUSED_TEXT_READER});
