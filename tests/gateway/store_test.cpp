@@ -144,7 +144,7 @@ TEST_P(GatewayStoreOn, AJobIsTakenOverOnlyOnceItsLeaseHasRunOut) {
   EXPECT_EQ(done->text, "") << "the text goes once translated";
 }
 
-TEST_P(GatewayStoreOn, AJobSentBackWaitsUntilItIsDueAndACancelledOneIsNeverTaken) {
+TEST_P(GatewayStoreOn, SentBackJobsWaitUntilDueCancelledOnesAreNeverTakenFailedOnesKeepTheirCode) {
   auto store = open();
   submit(*store, kFirst);
   submit(*store, kSecond);
@@ -156,6 +156,15 @@ TEST_P(GatewayStoreOn, AJobSentBackWaitsUntilItIsDueAndACancelledOneIsNeverTaken
   EXPECT_EQ(store->cancel_job(kFirst).value()->state, "cancelled");
   EXPECT_FALSE(store->finish_job(kFirst, "B", std::string("訳")).value()) << "cancelling wins";
   EXPECT_FALSE(store->claim_next({"B", 99'000}, 50'000).value());
+
+  const JobKey third{"user", "2d9a6f5e-4c3b-4a2a-9b9f-8e7d6c5b4a39"};
+  submit(*store, third);
+  ASSERT_TRUE(store->claim_job(third, {"B", 99'000}).value());
+  EXPECT_TRUE(store->finish_job(third, "B", fail("provider_error", "upstream said no")).value());
+  auto failed = store->job(third).value();
+  EXPECT_EQ(failed->state, "failed");
+  EXPECT_EQ(failed->error_code, "provider_error");
+  EXPECT_FALSE(failed->translation);
 }
 
 TEST_P(GatewayStoreOn, InstancesClaimingAtOnceNeverTakeTheSameJob) {
