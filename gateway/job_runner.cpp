@@ -104,17 +104,22 @@ void JobRunner::run(const JobKey& key, bool claimed) {
     stop = running_[key].get_token();
     report_depth();
   }
-  auto began = std::chrono::steady_clock::now();
-  auto job = store_.job(key);
-  Result<std::string> outcome = fail("provider_error", "job vanished");
-  if (job && *job) outcome = engine_.translate((*job)->text, (*job)->source, (*job)->target, stop);
-  bool closing = false;
-  {
+  auto forget = [&] {
     std::lock_guard lock(mutex_);
     running_.erase(key);
     report_depth();
-    closing = closing_;
+    return closing_;
+  };
+  auto began = std::chrono::steady_clock::now();
+  auto job = store_.job(key);
+  // Cancelled after it was claimed: nothing goes upstream.
+  if (job && *job && (*job)->state != kRunning) {
+    forget();
+    return;
   }
+  Result<std::string> outcome = fail("provider_error", "job vanished");
+  if (job && *job) outcome = engine_.translate((*job)->text, (*job)->source, (*job)->target, stop);
+  bool closing = forget();
   metrics_.observe_job(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
                        !outcome && outcome.error().code != "cancelled");
   if (!outcome && !closing && retry_later(key, outcome.error())) return;
