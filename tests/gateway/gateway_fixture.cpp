@@ -13,14 +13,16 @@ std::string code_of(const gateway::ApiAnswer& answer) {
   return answer.body && answer.body->is_object() ? answer.body->value("code", "") : "";
 }
 
-GatewayFixture::GatewayFixture(gateway::ApiLimits limits, std::string upstream) {
+GatewayFixture::GatewayFixture(gateway::ApiLimits limits, std::string upstream,
+                               std::unique_ptr<gateway::SqlDatabase> database) {
   EXPECT_TRUE(provider_.start());
   std::vector<std::filesystem::path> authorities{provider_.ca_file()};
   http_ = std::make_unique<CurlHttpClient>(CurlHttpClient::with_extra_ca(authorities).value());
   engine_ = std::make_unique<gateway::ChatCompletionsEngine>(
       *http_, gateway::ChatCompletionsUpstream{
                   .endpoint = upstream.empty() ? provider_.endpoint() : upstream, .key = "test-key", .model = "m"});
-  store_ = gateway::GatewayStore::open_file(folder_.path() / "gateway.sqlite3").value();
+  store_ = database ? gateway::GatewayStore::open(std::move(database)).value()
+                   : gateway::GatewayStore::open_file(folder_.path() / "gateway.sqlite3").value();
   // One worker, so a job that never lets go of it holds up the next one.
   jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1,
                                                gateway::RetryPolicy{.attempts = 3, .first_backoff = kBackoff});

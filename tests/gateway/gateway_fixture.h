@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A whole gateway in the test's process: its API over a real database in a
-// fresh folder, jobs translated by a fake chat-completions provider on
+// A whole gateway in the test's process: its API over a real database (by
+// default SQLite in a fresh folder), jobs translated by a fake chat-completions provider on
 // loopback, e-mail codes written to a string, and a clock the test moves.
 #pragma once
 
@@ -32,7 +32,9 @@ class GatewayFixture {
   static constexpr std::chrono::milliseconds kBackoff{20};
 
   // `upstream`: where jobs go instead of the fake provider (a closed port, say).
-  explicit GatewayFixture(gateway::ApiLimits limits = {}, std::string upstream = "");
+  // `database`: where the state is kept; a SQLite file in the folder when null.
+  explicit GatewayFixture(gateway::ApiLimits limits = {}, std::string upstream = "",
+                          std::unique_ptr<gateway::SqlDatabase> database = nullptr);
   ~GatewayFixture();
 
   gateway::ApiAnswer call(const std::string& method, const std::string& path, const std::string& token = "",

@@ -7,14 +7,11 @@
 #include <set>
 #include <thread>
 
+#include "each_engine.h"
 #include "gateway/beijing_day.h"
-#include "gateway/postgres_database.h"
 #include "gateway/schema.h"
 #include "gateway/secrets.h"
-#include "gateway/sqlite_database.h"
 #include "gateway/store.h"
-#include "support/temp_dir.h"
-#include "throwaway_postgres.h"
 
 namespace quilo::test {
 namespace {
@@ -26,26 +23,13 @@ using gateway::Lease;
 const JobKey kFirst{"guest:d", "0b7e4d3c-2a19-4f08-9e7d-6c5b4a392817"};
 const JobKey kSecond{"user", "1c8f5e4d-3b2a-4019-8f8e-7d6c5b4a3928"};
 
-class GatewayStoreOn : public ::testing::TestWithParam<std::string> {
+class GatewayStoreOn : public OnEachEngine {
  protected:
   void SetUp() override {
-    if (GetParam() == "postgres") {
-      auto server = ThrowawayPostgres::start();
-      ASSERT_TRUE(server) << server.error().message;
-      postgres_ = std::move(*server);
-      auto address = postgres_->fresh_database();
-      ASSERT_TRUE(address) << address.error().message;
-      address_ = *address;
-    } else {
-      address_ = (folder_.path() / "gateway.sqlite3").string();
-    }
+    OnEachEngine::SetUp();
+    if (!HasFatalFailure()) address_ = fresh_address();
   }
-
-  // A connection to the test's database, as a new instance would make.
-  std::unique_ptr<gateway::SqlDatabase> connect() {
-    if (GetParam() == "postgres") return gateway::PostgresDatabase::open(address_, 4).value();
-    return gateway::SqliteDatabase::open(address_).value();
-  }
+  std::unique_ptr<gateway::SqlDatabase> connect() { return OnEachEngine::connect(address_); }
   std::unique_ptr<GatewayStore> open() { return GatewayStore::open(connect()).value(); }
 
   static void submit(GatewayStore& store, const JobKey& key) {
@@ -54,8 +38,6 @@ class GatewayStoreOn : public ::testing::TestWithParam<std::string> {
               gateway::Submission::created);
   }
 
-  TempDir folder_;
-  std::unique_ptr<ThrowawayPostgres> postgres_;
   std::string address_;
 };
 
@@ -192,8 +174,7 @@ TEST_P(GatewayStoreOn, InstancesClaimingAtOnceNeverTakeTheSameJob) {
   EXPECT_EQ(all.size(), static_cast<std::size_t>(kJobs));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, GatewayStoreOn, ::testing::Values("sqlite", "postgres"),
-                         [](const auto& engine) { return engine.param; });
+INSTANTIATE_TEST_SUITE_P(Engines, GatewayStoreOn, ::testing::Values("sqlite", "postgres"), engine_name);
 
 TEST(BeijingDay, DaysTurnAtSixteenHundredUtc) {
   struct Case {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Translation jobs and daily quotas through the gateway's API, translated by a
-// fake chat-completions provider on loopback.
+// fake chat-completions provider on loopback, on each database engine.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "each_engine.h"
 #include "gateway/beijing_day.h"
 #include "gateway_fixture.h"
 
@@ -17,8 +18,22 @@ const std::string kOtherJob = "1c8f5e4d-3b2a-4019-8f8e-7d6c5b4a3928";
 
 Json text(const std::string& words) { return {{"text", words}, {"source", "en"}, {"target", "zh-Hans"}}; }
 
-TEST(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
-  GatewayFixture gateway;
+class GatewayTranslation : public OnEachEngine {
+ protected:
+  // A gateway on a fresh database of the engine under test, in place of the
+  // one started before.
+  GatewayFixture& start_gateway(gateway::ApiLimits limits = {}, std::string upstream = "") {
+    gateway_.reset();
+    gateway_ = std::make_unique<GatewayFixture>(limits, std::move(upstream), connect(fresh_address()));
+    return *gateway_;
+  }
+
+ private:
+  std::unique_ptr<GatewayFixture> gateway_;
+};
+
+TEST_P(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
+  GatewayFixture& gateway = start_gateway();
   std::string token = gateway.guest();
   auto submitted = gateway.call("POST", "/translations", token, text("Hello"), kJob);
   ASSERT_EQ(submitted.status, 202) << dump_json(*submitted.body);
@@ -53,7 +68,7 @@ TEST(GatewayTranslation, AJobIsTranslatedUpstreamAndPolled) {
   EXPECT_NE(metrics.find("quilo_gateway_upstream_errors_total 0\n"), std::string::npos) << metrics;
 }
 
-TEST(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACodeTheClientKnows) {
+TEST_P(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACodeTheClientKnows) {
   struct Case {
     int status;
     int failures;  // answers with `status` before the provider's usual one
@@ -70,7 +85,7 @@ TEST(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACo
       {503, 3, failed("provider_error"), 3},
   };
   for (const Case& c : cases) {
-    GatewayFixture gateway;
+    GatewayFixture& gateway = start_gateway();
     for (int i = 0; i < c.failures; ++i) gateway.provider().script({.status = c.status, .body = "{}"});
     std::string token = gateway.guest();
     ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
@@ -85,9 +100,9 @@ TEST(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithACo
   }
 }
 
-TEST(GatewayTranslation, AnUpstreamThatCannotBeReachedIsUnavailableToTheClient) {
+TEST_P(GatewayTranslation, AnUpstreamThatCannotBeReachedIsUnavailableToTheClient) {
   // Port 1 on loopback: nothing listens there, so every attempt is refused at once.
-  GatewayFixture gateway({}, "https://127.0.0.1:1/v1/chat/completions");
+  GatewayFixture& gateway = start_gateway({}, "https://127.0.0.1:1/v1/chat/completions");
   std::string token = gateway.guest();
   ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
   EXPECT_EQ(gateway.finished_job(token, kJob),
@@ -96,8 +111,8 @@ TEST(GatewayTranslation, AnUpstreamThatCannotBeReachedIsUnavailableToTheClient) 
       << "tried three times";
 }
 
-TEST(GatewayTranslation, CancellingStopsTheUpstreamCall) {
-  GatewayFixture gateway;
+TEST_P(GatewayTranslation, CancellingStopsTheUpstreamCall) {
+  GatewayFixture& gateway = start_gateway();
   gateway.provider().script({.status = 200,
                              .body = FakeProvider::finished_body("openai-chat-completions", "late"),
                              .delay = std::chrono::seconds(30)});
@@ -116,8 +131,8 @@ TEST(GatewayTranslation, CancellingStopsTheUpstreamCall) {
   EXPECT_EQ(gateway.call("GET", "/translations/" + kJob, token).body->value("state", ""), "cancelled");
 }
 
-TEST(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) {
-  GatewayFixture gateway;
+TEST_P(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) {
+  GatewayFixture& gateway = start_gateway();
   gateway.provider().script({.status = 200,
                              .body = FakeProvider::finished_body("openai-chat-completions", "late"),
                              .delay = std::chrono::seconds(30)});
@@ -139,8 +154,8 @@ TEST(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) {
             gateway::JobKey("guest:" + std::string(GatewayFixture::kDevice), kOtherJob));
 }
 
-TEST(GatewayTranslation, JobsBelongToWhoeverSubmittedThem) {
-  GatewayFixture gateway;
+TEST_P(GatewayTranslation, JobsBelongToWhoeverSubmittedThem) {
+  GatewayFixture& gateway = start_gateway();
   std::string guest = gateway.guest();
   std::string account = gateway.sign_in("reader@example.com");
   ASSERT_EQ(gateway.call("POST", "/translations", guest, text("Hello"), kJob).status, 202);
@@ -150,11 +165,11 @@ TEST(GatewayTranslation, JobsBelongToWhoeverSubmittedThem) {
       << "a guest's next token is the same device";
 }
 
-TEST(GatewayTranslation, TheDailyLimitHoldsUntilMidnightInBeijing) {
+TEST_P(GatewayTranslation, TheDailyLimitHoldsUntilMidnightInBeijing) {
   gateway::ApiLimits limits;
   limits.guest_daily = 2;
   limits.account_daily = 3;
-  GatewayFixture gateway(limits);
+  GatewayFixture& gateway = start_gateway(limits);
   std::string token = gateway.guest();
   const std::string jobs[] = {kJob, kOtherJob, "2d9a6f5e-4c3b-4a2a-9b9f-8e7d6c5b4a39"};
   EXPECT_EQ(gateway.call("POST", "/translations", token, text("one"), jobs[0]).status, 202);
@@ -186,10 +201,10 @@ TEST(GatewayTranslation, TheDailyLimitHoldsUntilMidnightInBeijing) {
   EXPECT_EQ(fresh.body->value("resetsAt", ""), "2026-03-11T16:00:00Z");
 }
 
-TEST(GatewayTranslation, BadSubmissionsAreRefusedBeforeAnythingRuns) {
+TEST_P(GatewayTranslation, BadSubmissionsAreRefusedBeforeAnythingRuns) {
   gateway::ApiLimits limits;
   limits.longest_text = 10;
-  GatewayFixture gateway(limits);
+  GatewayFixture& gateway = start_gateway(limits);
   std::string token = gateway.guest();
   struct Case {
     const char* name;
@@ -212,6 +227,8 @@ TEST(GatewayTranslation, BadSubmissionsAreRefusedBeforeAnythingRuns) {
       << "ten characters, thirty bytes";
   EXPECT_EQ(gateway.call("GET", "/quota", token).body->value("remaining", 0), 19);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, GatewayTranslation, ::testing::Values("sqlite", "postgres"), engine_name);
 
 }  // namespace
 }  // namespace quilo::test
