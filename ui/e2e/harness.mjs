@@ -281,13 +281,15 @@ export async function holdNextCall(page, command) {
   return { sent };
 }
 
-/** Every command the page sends, in order, with its arguments. */
+/** Every command the page sends, in order, with its arguments (none for a raw body). */
 export function recordInvokes(page) {
   const calls = [];
   page.on("request", (request) => {
     const path = new URL(request.url()).pathname;
     if (!path.startsWith("/invoke/")) return;
-    const body = request.postData();
+    // A raw body (an edited image) is no argument list.
+    const json = request.headers()["content-type"]?.startsWith("application/json");
+    const body = json ? request.postData() : null;
     calls.push({ command: path.slice("/invoke/".length), args: body ? JSON.parse(body) : {} });
   });
   return calls;

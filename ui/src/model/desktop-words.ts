@@ -20,6 +20,9 @@ export const DESKTOP_WORDS = {
   // Keys: programs here copy and paste with Ctrl, and the keyboard says Alt and Super.
   copyFailed: { text: "请选中文字后按 Ctrl+C 复制", replaces: "请选中文字后按 ⌘C 复制" },
   pasteRefused: { text: "请按 Ctrl+V 粘贴", replaces: "请按 ⌘V 粘贴" },
+  copyImageHint: { text: "复制图片 · Ctrl+C", replaces: "复制图片 · ⌘C" },
+  savePngHint: { text: "选择位置保存 PNG · Ctrl+S", replaces: "选择位置保存 PNG · ⌘S" },
+  finishHint: { text: "复制编辑后的图片并退出 · Enter", replaces: "复制编辑后的图片并退出 · Return" },
   invalidShortcut: {
     text: "请输入修饰键加字母、数字或功能键，如 Alt+Shift+T。",
     replaces: "请输入修饰键加字母、数字或功能键，如 Option+Shift+T。",

@@ -8,12 +8,15 @@ import {
   chooseTarget,
   INITIAL_PANEL_STATE,
   LOAD_FAILURES,
+  dropCapturedText,
   requestStart,
   resetForAccount,
   settle,
   shouldAutoStart,
   startRuns,
   swapDirection,
+  shownGuide,
+  takeCapturedText,
   takeWordForm,
   type PanelState,
 } from "./panel-state";
@@ -166,6 +169,27 @@ describe("text changes", () => {
       autoStart: false,
       quota: null,
     });
+  });
+
+  it("a capture's text waits for Enter, and goes with its capture", () => {
+    const { state: taken, cancelled } = takeCapturedText(busy, "extracted", "已提取");
+    expect(cancelled).toEqual(["a"]);
+    expect(taken).toMatchObject({ text: "extracted", captured: true, manualSource: "", autoStart: false, status: "已提取" });
+    expect(taken.draftVersion).toBe(busy.draftVersion + 1);
+    expect(shouldAutoStart({ ...taken, detection: { text: "extracted", tag: "en" } })).toBe(false);
+
+    const dropped = dropCapturedText(taken).state;
+    expect(dropped).toMatchObject({ text: "", captured: false, draftVersion: taken.draftVersion + 1 });
+    const typed = changeText(taken, "typed", "delivered").state;
+    expect(dropCapturedText(typed).state).toBe(typed);
+  });
+
+  it.each<[Partial<PanelState>["guides"], string | null]>([
+    [[], null],
+    [["accessibility"], "accessibility"],
+    [["accessibility", "screen"], "screen"],
+  ])("guides %j show %j", (guides, shown) => {
+    expect(shownGuide({ ...ready, guides: guides! })).toBe(shown);
   });
 
   it("a dictionary word form becomes English text that translates", () => {

@@ -13,11 +13,10 @@ import { activeServices, FALLBACK_OPTIONS, type Profile, type ServiceId } from "
 export type AutoStart = false | true | "confirmed";
 
 /**
- * A permission the panel guides the user to on first run. Screen capture has
- * none: nothing is granted for it on X11, and on Wayland the desktop asks in
- * its own dialog when a capture starts.
+ * A permission the panel guides the user to. Screen capture is not offered on
+ * first run (nothing grants it on X11); its guide shows when a capture is refused.
  */
-export type Guide = "accessibility";
+export type Guide = "accessibility" | "screen";
 
 export type PanelState = Readonly<{
   text: string;
@@ -303,7 +302,31 @@ export function officialRun(state: PanelState): Run | undefined {
   return state.runs.find((run) => run.service === "official");
 }
 
-/** The guide in view. */
+/** The guide in view: the screen guide first, the accessibility guide once it is closed. */
 export function shownGuide(state: PanelState): Guide | null {
-  return state.guides.includes("accessibility") ? "accessibility" : null;
+  return state.guides.includes("screen") ? "screen" : state.guides.includes("accessibility") ? "accessibility" : null;
+}
+
+/** Text extracted from a capture: waits in the input for the user's Enter. */
+export function takeCapturedText(state: PanelState, text: string, status: string): Change {
+  const { state: cleared, cancelled } = clearRuns(state);
+  return {
+    state: {
+      ...cleared,
+      text,
+      draftVersion: state.draftVersion + 1,
+      captured: true,
+      manualSource: "",
+      autoStart: false,
+      status,
+    },
+    cancelled,
+  };
+}
+
+/** The capture the text came from is gone: so is the text. */
+export function dropCapturedText(state: PanelState): Change {
+  if (!state.captured) return unchanged(state);
+  const { state: cleared, cancelled } = clearRuns(state);
+  return { state: { ...cleared, text: "", captured: false, draftVersion: state.draftVersion + 1 }, cancelled };
 }

@@ -13,6 +13,7 @@ import {
   applyLoad,
   cancelRuns,
   changeText,
+  dropCapturedText,
   chooseSource,
   chooseTarget,
   INITIAL_PANEL_STATE,
@@ -26,6 +27,7 @@ import {
   sourceOf,
   startRuns,
   swapDirection,
+  takeCapturedText,
   takeWordForm,
   type Change,
   type Guide,
@@ -375,12 +377,27 @@ export function sizePanel(height: number): void {
   if (insideApplication()) invoke("size_panel", { height }).catch(ignore);
 }
 
+/** Text extracted from a capture becomes the input, focused, waiting for Enter. */
+export function receiveCapturedText(text: string, status: string): void {
+  inputFocusRequests.value++;
+  commit(takeCapturedText(state(), text, status));
+}
+
+/** The capture is going: text that came from it goes too. */
+export function forgetCapturedText(): void {
+  commit(dropCapturedText(state()));
+}
+
+export function showGuide(guide: Guide): void {
+  if (!state().guides.includes(guide)) commit({ ...state(), guides: [...state().guides, guide] });
+}
+
 export function closeGuide(guide: Guide): void {
   commit({ ...state(), guides: state().guides.filter((shown) => shown !== guide) });
 }
 
-export async function openPrivacySettings(): Promise<void> {
-  await invoke("privacy_settings", { screen: false });
+export async function openPrivacySettings(guide: Guide): Promise<void> {
+  await invoke("privacy_settings", { screen: guide === "screen" });
   // Accessibility is on as soon as the command answers: the guide closes now.
   await recheckGuides();
 }

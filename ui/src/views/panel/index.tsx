@@ -18,7 +18,9 @@ import {
 import { quotaWarning } from "../../model/quota";
 import { translatedRuns } from "../../model/runs";
 import { serviceName } from "../../model/services";
+import { capture } from "../../stores/capture";
 import { currentDictionary, dictionary, mountPanel, panel } from "../../stores/panel";
+import { CaptureEditor } from "../capture-editor";
 import { DictionaryCard } from "./dictionary-card";
 import { Header } from "./header";
 import { LanguageStrip } from "./language-strip";
@@ -44,49 +46,57 @@ export function PanelView() {
   const guide = shownGuide(state);
   const warning = state.loaded && state.services.includes("official") ? quotaWarning(state.quota, officialRun(state)) : null;
 
+  const { held, editorShown } = capture.value;
+  const editing = editorShown && held !== null;
+
   return (
-    <main
-      class={styles.panel}
-      ref={root}
-      data-testid="panel-root"
-      data-loaded={state.loaded ? "true" : "false"}
-      data-source={source ?? ""}
-      data-target={target ?? ""}
-    >
-      <Header pinned={state.pinned} firstTranslation={translatedRuns(state.runs)[0]} />
-      <div class={styles.body}>
-        <SourceCard text={state.text} source={source} running={isRunning(state)} />
-        <LanguageStrip
-          languages={pickerLanguages(state.preferences.frequentLanguages)}
-          manualSource={state.manualSource}
-          detected={detectedSource(state)}
-          manualTarget={state.manualTarget}
-          automaticTarget={automaticTarget(state)}
-          canSwap={source !== null && target !== null}
-        />
-        {state.runs.length > 0 && (
-          <div class={styles.results} data-testid="results">
-            {state.runs.map((run) => (
-              <ResultCard
-                key={run.id}
-                run={run}
-                name={serviceName(run.service, state.profiles)}
-                severalServices={state.services.length > 1}
-              />
-            ))}
-          </div>
-        )}
-        {lookup && <DictionaryCard key={lookup.word} word={lookup.word} entry={lookup.entry} />}
-        <Notes
-          languageUnknown={languageUnknown(state)}
-          noService={state.loaded && state.services.length === 0}
-          emptyPanel={state.text === "" && state.runs.length === 0}
-          shortcut={state.preferences.shortcut}
-        />
-        {warning && <QuotaWarning warning={warning} />}
-        {guide && <PermissionGuide guide={guide} />}
-        <StatusLine text={state.status} />
-      </div>
-    </main>
+    <>
+      <main
+        class={styles.panel}
+        ref={root}
+        // Kept in place under the editor, so the panel's size and its header's control live on.
+        style={editing ? { visibility: "hidden" } : undefined}
+        data-testid="panel-root"
+        data-loaded={state.loaded ? "true" : "false"}
+        data-source={source ?? ""}
+        data-target={target ?? ""}
+      >
+        <Header pinned={state.pinned} firstTranslation={translatedRuns(state.runs)[0]} />
+        <div class={styles.body}>
+          <SourceCard text={state.text} source={source} running={isRunning(state)} />
+          <LanguageStrip
+            languages={pickerLanguages(state.preferences.frequentLanguages)}
+            manualSource={state.manualSource}
+            detected={detectedSource(state)}
+            manualTarget={state.manualTarget}
+            automaticTarget={automaticTarget(state)}
+            canSwap={source !== null && target !== null}
+          />
+          {state.runs.length > 0 && (
+            <div class={styles.results} data-testid="results">
+              {state.runs.map((run) => (
+                <ResultCard
+                  key={run.id}
+                  run={run}
+                  name={serviceName(run.service, state.profiles)}
+                  severalServices={state.services.length > 1}
+                />
+              ))}
+            </div>
+          )}
+          {lookup && <DictionaryCard key={lookup.word} word={lookup.word} entry={lookup.entry} />}
+          <Notes
+            languageUnknown={languageUnknown(state)}
+            noService={state.loaded && state.services.length === 0}
+            emptyPanel={state.text === "" && state.runs.length === 0}
+            shortcut={state.preferences.shortcut}
+          />
+          {warning && <QuotaWarning warning={warning} />}
+          {guide && <PermissionGuide guide={guide} />}
+          <StatusLine text={state.status} />
+        </div>
+      </main>
+      {editing && <CaptureEditor capture={held} />}
+    </>
   );
 }

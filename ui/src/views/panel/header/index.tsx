@@ -6,6 +6,7 @@ import { ClipboardPaste, Layers, Pin, RotateCcwClock, Settings } from "lucide-pr
 import { FavoriteToggle } from "../../../components/favorite-toggle";
 import { IconButton } from "../../../components/icon-button";
 import type { Run } from "../../../model/runs";
+import { CaptureControl } from "../../capture-control";
 import { dragPanel, openPreferences, pasteText, setPinned, setStatus } from "../../../stores/panel";
 import styles from "./header.module.css";
 
@@ -37,7 +38,7 @@ export function Header({ pinned, firstTranslation }: Props) {
         testId="header-favorite"
       />
       <IconButton label="历史" icon={RotateCcwClock} onClick={() => openPreferences("recent")} />
-      {/* The region-capture control joins the header here, with the capture views. */}
+      <CaptureControl />
       <IconButton label="粘贴" icon={ClipboardPaste} onClick={pasteText} />
       <span class={styles.divider} aria-hidden="true" />
       <IconButton label="翻译服务" icon={Layers} onClick={() => openPreferences("services")} />

@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// The editor's canvas: the image rendered with its marks and crop, the
+// editing aids over it (the crop being dragged, a dashed box round the
+// selected mark), pointer input, the text field of the text and tag tools,
+// and the markers of detected QR codes.
+
+import { useEffect, useRef } from "preact/hooks";
+import { markBounds, render, type Rect } from "../../capture/marks";
+import { currentState } from "../../model/capture-history";
+import { toImagePoint, type CanvasView } from "../../model/capture-pointer";
+import {
+  closeField,
+  fieldClick,
+  measurer,
+  pointerDown,
+  pointerMove,
+  pointerUp,
+  selectedMark,
+  shownMarks,
+  showCode,
+  typeField,
+  type EditorModel,
+} from "../../stores/capture-editor";
+import styles from "./capture-editor.module.css";
+
+const EDITING_COLOR = "#7852b3";
+
+type Props = { model: EditorModel; view: CanvasView; disabled: boolean };
+
+export function EditorCanvas({ model, view, disabled }: Props) {
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const { image, history, drag, pane, field } = model;
+  const crop = currentState(history).crop;
+  const marks = shownMarks(model);
+  const selected = selectedMark(model);
+
+  useEffect(() => {
+    const target = canvas.current;
+    if (!target || !image) return;
+    const rendered = render(image, marks, crop);
+    target.width = rendered.width;
+    target.height = rendered.height;
+    const context = target.getContext("2d")!;
+    context.drawImage(rendered, 0, 0);
+    drawAids(context, crop, drag?.kind === "crop" ? spanned(drag.from, drag.to) : null, selected && !drag ? markBounds(measurer(), selected) : null);
+  });
+
+  const pointAt = (event: PointerEvent) => {
+    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    return toImagePoint(view, event.clientX - box.left, event.clientY - box.top);
+  };
+  const origin = { x: crop?.x ?? 0, y: crop?.y ?? 0 };
+
+  return (
+    <div class={styles.canvasFrame} style={{ width: `${view.width}px`, height: `${view.height}px` }}>
+      <canvas
+        ref={canvas}
+        class={styles.canvas}
+        data-testid="editor-canvas"
+        data-tool={model.tool}
+        style={{ width: `${view.width}px`, height: `${view.height}px` }}
+        onPointerDown={(event) => {
+          if (event.button !== 0 || disabled) return;
+          if (model.tool === "text" || model.tool === "tag") {
+            // The field opens on release, or its own focus would be taken by the press.
+            event.preventDefault();
+            fieldClick(pointAt(event), view.scale);
+            return;
+          }
+          (event.currentTarget as HTMLElement).setPointerCapture(event.pointerId);
+          pointerDown(pointAt(event), view.scale);
+        }}
+        onPointerMove={(event) => model.drag && pointerMove(pointAt(event))}
+        onPointerUp={() => pointerUp(view.scale)}
+        onPointerCancel={() => pointerUp(view.scale)}
+      />
+      {field && (
+        <input
+          class={styles.field}
+          aria-label={field.kind === "tag" ? "标签文字" : "文字"}
+          autoFocus
+          value={field.text}
+          style={{
+            left: `${(field.at.x - origin.x) * view.scale}px`,
+            top: `${(field.at.y - origin.y) * view.scale}px`,
+            fontSize: `${model.settings.font * view.scale}px`,
+            color: model.settings.color,
+          }}
+          onInput={(event) => typeField((event.currentTarget as HTMLInputElement).value)}
+          onKeyDown={(event) => {
+            if (event.isComposing) return;
+            if (event.key === "Enter") closeField(true);
+            else if (event.key === "Escape") closeField(false);
+            else return;
+            event.preventDefault();
+            event.stopPropagation();
+          }}
+          onBlur={() => closeField(true)}
+        />
+      )}
+      {pane?.mode === "qr" &&
+        pane.codes.map((code, index) =>
+          code.bounds ? (
+            <button
+              key={index}
+              type="button"
+              class={styles.codeMarker}
+              aria-label={`查看二维码 ${index + 1}`}
+              aria-pressed={pane.current === index}
+              style={{
+                left: `${(code.bounds.x + code.bounds.w / 2) * view.width}px`,
+                top: `${(code.bounds.y + code.bounds.h / 2) * view.height}px`,
+              }}
+              onClick={() => showCode(index)}
+            >
+              {index + 1}
+            </button>
+          ) : null,
+        )}
+    </div>
+  );
+}
+
+function spanned(from: { x: number; y: number }, to: { x: number; y: number }): Rect {
+  return { x: Math.min(from.x, to.x), y: Math.min(from.y, to.y), width: Math.abs(to.x - from.x), height: Math.abs(to.y - from.y) };
+}
+
+/** The crop being dragged and the selected mark's dashed box, 4 pixels outside its bounds, over the rendered image. */
+function drawAids(context: CanvasRenderingContext2D, crop: Rect | null, cropping: Rect | null, selection: Rect | null) {
+  context.save();
+  context.translate(-(crop?.x ?? 0), -(crop?.y ?? 0));
+  context.strokeStyle = EDITING_COLOR;
+  context.lineWidth = 2;
+  if (cropping) context.strokeRect(cropping.x, cropping.y, cropping.width, cropping.height);
+  if (selection) {
+    context.setLineDash([7, 5]);
+    context.strokeRect(selection.x - 4, selection.y - 4, selection.width + 8, selection.height + 8);
+  }
+  context.restore();
+}
