@@ -7,7 +7,7 @@ import { mkdir, mkdtemp, readdir, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { before, test } from "node:test";
-import { eventually, openProgramPage, pageSession } from "./harness.mjs";
+import { eventually, openProgramPage, pageSession, requireCommands } from "./harness.mjs";
 import { holdCapture, textPicture } from "./capture-fixture.mjs";
 
 const session = pageSession();
@@ -60,7 +60,9 @@ test("the capture shortcut starts a capture; a failing start says so", async () 
   assert.deepEqual(problems, []);
 });
 
-test("reviewing a capture: its text in the editor's pane, then in the panel's input, waiting for Enter", async () => {
+test("reviewing a capture: its text in the editor's pane, then in the panel's input, waiting for Enter", async (t) => {
+  const editor = ["editor_image", "editor_output", "close_editor", "editor_result_layout", "resume_editor"];
+  if (!(await requireCommands(t, session.devserver, editor))) return;
   const { page, problems, calls } = await openPanel();
   await holdCapture(session.devserver, await textPicture(page, ["Hello capture"]), "review");
   await cameraButton(page).click();
