@@ -92,11 +92,13 @@ for (let i = 0; i < (postgres ? 2 : 1); i += 1) {
   instances.push({ process: process_, upstream, base: `http://127.0.0.1:${port}`, alive: true, peak: 0 });
   // One at a time: the first makes the schema.
   for (;;) {
+    if (process_.exitCode !== null) throw new Error(`the gateway ended at start (status ${process_.exitCode}; port ${port} taken?)`);
     try {
       if ((await fetch(`${instances[i].base}/health`)).ok) break;
     } catch {
-      await sleep(50);
+      // not listening yet
     }
+    await sleep(50);
   }
 }
 
