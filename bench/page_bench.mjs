@@ -96,7 +96,7 @@ console.log(JSON.stringify({ page_sizes: sizes }));
 }
 
 // 3. Page load → ready panel in the application's web view (WebKitGTK).
-const probe = probeArg ?? join(build, "tests/e2e/quilo-probe");
+const probe = probeArg ?? join(build, "native/quilo-probe");
 if (!existsSync(probe) || !process.env.DISPLAY) {
   console.log(JSON.stringify({ web_view_ready_ms: null, why: "needs quilo-probe (an application build) and a display" }));
 } else {

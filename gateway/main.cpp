@@ -6,6 +6,11 @@
 // with --check-config it only reads the file and what it names, and says
 // whether the gateway could start with it.
 //
+//   quilo-gateway --embedded FOLDER
+// is the gateway the desktop program starts for its user (embedded_config.h):
+// it prints the same first line as the development contract below and runs
+// until its standard input closes.
+//
 // Development contract:
 //   quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL
 //                 --upstream-key KEY] [--upstream-ca FILE] [--upstream-model NAME]
@@ -37,6 +42,7 @@
 #include "gateway/chat_completions_engine.h"
 #include "gateway/code_mailer.h"
 #include "gateway/config.h"
+#include "gateway/embedded_config.h"
 #include "gateway/http_service.h"
 #include "gateway/job_runner.h"
 #include "gateway/postgres_database.h"
@@ -60,6 +66,7 @@ struct DevOptions {
 
 constexpr const char* usage =
     "usage: quilo-gateway --config FILE [--check-config]\n"
+    "       quilo-gateway --embedded FOLDER\n"
     "       quilo-gateway --dev [--port N] [--data-dir DIR] [--upstream-url URL --upstream-key KEY]\n"
     "                           [--upstream-ca FILE] [--upstream-model NAME]\n"
     "                           [--guest-daily-limit N] [--account-daily-limit N]\n";
@@ -275,8 +282,17 @@ Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, c
   return std::make_unique<RoutedEngine>(std::move(routes));
 }
 
-Result<void> run_configured(const std::filesystem::path& file, bool check_only) {
-  GatewayConfig config = TRY(parse_config(TRY(read_file(file))));
+// What differs between a gateway run as a service and one a desktop program
+// runs for its user: how it meets its clients and when it ends.
+struct Listening {
+  // Empty: TLS from the configuration's files, or plain HTTP.
+  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&, Metrics&)> make_service;
+  bool stop_at_end_of_input = false;
+  std::function<void(int port)> ready;
+};
+
+// Serves as `config` says or, with `check_only`, only makes sure it could.
+Result<void> run_with(GatewayConfig config, bool check_only, const std::string& name, Listening listening) {
   CurlHttpClient http;
   auto engine = TRY(configured_engine(config, http));
   if (config.tls_certificate) {
@@ -285,7 +301,7 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
   }
   if (config.smtp && !config.smtp->user.empty()) config.smtp->password = TRY(first_line(config.smtp_password_file));
   if (check_only) {
-    std::cout << "quilo-gateway: " << file.string() << " is usable\n";
+    std::cout << "quilo-gateway: " << name << " is usable\n";
     return {};
   }
   auto store = config.database ? TRY(GatewayStore::open(TRY(PostgresDatabase::open(*config.database, config.workers + 4))))
@@ -299,25 +315,63 @@ Result<void> run_configured(const std::filesystem::path& file, bool check_only) 
   } else {
     mailer = std::make_unique<NoMailer>();
   }
+  if (!listening.make_service) {
+    listening.make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
+      if (config.tls_certificate) {
+        return HttpService::with_certificate_files(api, metrics, *config.tls_certificate, *config.tls_key);
+      }
+      return HttpService::plain(api, metrics, config.behind_proxy);
+    };
+  }
   return serve({.store = *store,
                 .engine = *engine,
                 .workers = config.workers,
                 .leases = {.lease = lease, .sweep = std::min<std::chrono::milliseconds>(lease / 4, std::chrono::seconds(1))},
                 .limits = config.limits,
                 .mailer = *mailer,
-                .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
-                  if (config.tls_certificate) {
-                    return HttpService::with_certificate_files(api, metrics, *config.tls_certificate,
-                                                               *config.tls_key);
-                  }
-                  return HttpService::plain(api, metrics, config.behind_proxy);
-                },
+                .make_service = listening.make_service,
                 .host = config.host,
                 .port = config.port,
-                .stop_at_end_of_input = false,
-                .ready = [&](int port) {
-                  std::cerr << dump_json(Json{{"listening", config.host + ":" + std::to_string(port)}}) << std::endl;
-                }});
+                .stop_at_end_of_input = listening.stop_at_end_of_input,
+                .ready = listening.ready});
+}
+
+Result<void> run_configured(const std::filesystem::path& file, bool check_only) {
+  GatewayConfig config = TRY(parse_config(TRY(read_file(file))));
+  std::string host = config.host;
+  return run_with(std::move(config), check_only, file.string(),
+                  {.ready = [&](int port) {
+                    std::cerr << dump_json(Json{{"listening", host + ":" + std::to_string(port)}}) << std::endl;
+                  }});
+}
+
+// The gateway a desktop program runs for its user (embedded_config.h). Its
+// first line on standard output tells the program where it listens; it ends
+// with the program, whose end closes its input.
+Result<void> run_embedded(const std::filesystem::path& folder) {
+  GatewayConfig config = TRY(load_embedded_config(folder));
+  RunFolder run = TRY(RunFolder::make());
+  ServerCertificates certificates = TRY(make_server_certificates());
+  std::filesystem::path ca_file = run.path() / "ca.pem";
+  TRY(write_file(ca_file, certificates.ca_pem));
+  Listening listening{
+      .make_service = [&](GatewayApi& api,
+                          Metrics& metrics) { return HttpService::with_certificates(api, metrics, certificates); },
+      .stop_at_end_of_input = true,
+      .ready =
+          [&](int port) {
+            std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
+                                        {"caFile", ca_file.string()}})
+                      << std::endl;
+          },
+  };
+  auto served = run_with(config, false, folder.string(), listening);
+  if (served || served.error().code != "bind_failed") return served;
+  // Another program took the port since: this run listens elsewhere, and the
+  // program's stored session, bound to the old address, is made anew.
+  std::cerr << "quilo-gateway: port " << config.port << " is taken; listening on another\n";
+  config.port = 0;
+  return run_with(std::move(config), false, folder.string(), listening);
 }
 
 Result<void> run(int argc, char** argv) {
@@ -327,10 +381,11 @@ Result<void> run(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "--dev") return run_dev(TRY(parse_dev_options(argc, argv)));
+  if (mode == "--embedded" && argc == 3) return run_embedded(argv[2]);
   if (mode == "--config" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--check-config"))) {
     return run_configured(argv[2], argc == 4);
   }
-  return fail("usage", "--dev or --config FILE");
+  return fail("usage", "--dev, --embedded FOLDER or --config FILE");
 }
 
 }  // namespace

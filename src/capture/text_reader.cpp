@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "capture/text_reader.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +9,7 @@
 
 #include "capture/frame_pipe.h"
 #include "core/json.h"
-
-extern char** environ;
+#include "core/socket_child.h"
 
 namespace quilo {
 
@@ -21,18 +17,6 @@ namespace {
 
 // A read covers the largest screens on a busy machine with room to spare.
 constexpr std::chrono::minutes read_patience{1};
-
-// Our environment with OpenMP held to one thread: Debian's Tesseract
-// otherwise spins a thread per core in every engine and the engines the
-// worker runs side by side fight over the same two cores.
-std::vector<std::string> worker_environment() {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry) {
-    if (!std::string_view(*entry).starts_with("OMP_THREAD_LIMIT=")) env.emplace_back(*entry);
-  }
-  env.emplace_back("OMP_THREAD_LIMIT=1");
-  return env;
-}
 
 }  // namespace
 
@@ -58,39 +42,12 @@ pid_t TextReader::worker_pid() {
 }
 
 Result<void> TextReader::start_locked() {
-  // One socket serves both directions: the worker reads requests from its
-  // stdin and answers on its stdout, and our writes to it never raise SIGPIPE.
-  int ends[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return fail("extract_failed", "no socket");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, pipe_signal;
-  sigemptyset(&none);
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<std::string> env = worker_environment();
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string path = program_.string();
-  char* argv[] = {path.data(), nullptr};
-  pid_t pid = -1;
-  int spawned = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  UniqueFd ours(ends[0]);
-  ::close(ends[1]);  // the worker holds its own copy now
-  if (spawned != 0) return fail("extract_failed", "cannot start " + path);
-  pid_ = pid;
-  channel_ = std::move(ours);
+  // Debian's Tesseract otherwise spins an OpenMP thread per core in every
+  // engine, and the engines the worker runs side by side fight over the cores.
+  auto started = start_socket_child({.program = program_, .extra_env = {"OMP_THREAD_LIMIT=1"}});
+  if (!started) return fail("extract_failed", "cannot start " + program_.string());
+  pid_ = started->pid;
+  channel_ = std::move(started->channel);
   return {};
 }
 

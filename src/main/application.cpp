@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/app_paths.h"
+#include "main/embedded_gateway.h"
 #include "main/menu_handler.h"
 #include "dispatch/native_guard.h"
 #include "main/runtime.h"
@@ -84,6 +85,32 @@ void write_stderr(const std::string& line) {
 
 std::string error_text(const Error& error) { return error.message.empty() ? error.code : error.message; }
 
+// The gateway of this build when it names none: started before the windows
+// so that it gets ready meanwhile. Without it the official service answers
+// "gateway_unavailable" and everything else works.
+std::optional<EmbeddedGateway> launch_embedded_gateway(const std::filesystem::path& data_folder) {
+  if (std::string_view(QUILO_GATEWAY_URL) != embedded_gateway_setting) return std::nullopt;
+  auto launched = EmbeddedGateway::launch(program_folder() / "quilo-gateway", data_folder / "gateway");
+  if (!launched) {
+    write_stderr("Quilo: the built-in official gateway did not start: " + error_text(launched.error()) + "\n");
+    return std::nullopt;
+  }
+  return std::move(*launched);
+}
+
+void use_embedded_gateway(EmbeddedGateway& gateway, RuntimeOptions& options) {
+  auto address = gateway.address(std::chrono::seconds(10));
+  if (!address) {
+    write_stderr("Quilo: the built-in official gateway did not start: " + error_text(address.error()) + "\n");
+    return;
+  }
+  options.gateway_url = address->base_url;
+  options.extra_ca_files.push_back(address->ca_file);
+  // Its input stays open, and so it serves, for as long as this process runs.
+  static std::optional<EmbeddedGateway> serving;
+  serving = std::move(gateway);
+}
+
 // The stored "appearance" option; a value that cannot be read or is not a
 // known choice follows the system.
 Theme stored_theme(Store& store) {
@@ -120,7 +147,7 @@ Result<void> set_up_windows(native::Shell& shell, Runtime& runtime) {
 // Everything between the shell's start and the event loop; its error ends
 // start-up. The command side lives until the process ends: nothing is torn
 // down, so quitting never waits for work still in flight.
-Result<void> set_up(native::Shell& shell, FolderLock lock) {
+Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<EmbeddedGateway> gateway) {
   shell.use_accessory_policy();
 
   std::filesystem::path data_folder = lock.folder();
@@ -131,6 +158,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock) {
                          .companion = programs / "quilo-translation",
                          .text_reader = programs / "quilo-text-reader",
                          .folder_lock = std::move(lock)};
+  if (gateway) use_embedded_gateway(*gateway, options);
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   ports.input = &native::desktop_input();
   ports.desktop = &native::shell_desktop(shell);
@@ -172,6 +200,7 @@ int run_application(ApplicationOptions options) {
     return 1;
   }
   if (!*lock) return 0;
+  std::optional<EmbeddedGateway> gateway = launch_embedded_gateway((*lock)->folder());
   auto config = build_shell_config_on_own_thread();
   if (!config) {
     write_stderr("Quilo: cannot build the shell configuration: " + error_text(config.error()) + "\n");
@@ -185,7 +214,7 @@ int run_application(ApplicationOptions options) {
   }
   // Like the command side, the shell lives until the process ends.
   native::Shell& running = *shell->release();
-  if (auto setup = set_up(running, std::move(**lock)); !setup) {
+  if (auto setup = set_up(running, std::move(**lock), std::move(gateway)); !setup) {
     write_stderr("Quilo 启动失败: " + error_text(setup.error()) + "\n");
     return 1;
   }

@@ -151,6 +151,14 @@ TEST_F(ProbedApp, AnswersCommandsThroughTheMessageHandlerAndTheScheme) {
   EXPECT_EQ(parse_json(posted["body"].get<std::string>()), handled["result"]);
 }
 
+TEST_F(ProbedApp, TheOfficialServiceAnswersFromTheGatewayTheProgramStarted) {
+  // A fresh installation is a guest of the gateway beside the program.
+  Json quota = run_->await("main", "command", "get_quota");
+  ASSERT_TRUE(quota.contains("result")) << quota;
+  EXPECT_EQ(quota["result"]["guest"], true);
+  EXPECT_EQ(quota["result"]["availability"], "ready");
+}
+
 TEST_F(ProbedApp, AnswersAsyncCommandsFromTheirWorkerThread) {
   // Signed out, logout fails at once with its own code; the transport must
   // carry that code back, not lose the answer on the worker thread.
