@@ -8,6 +8,7 @@
 
 #include "gobject_ptr.h"
 #include "native/native.h"
+#include "region_overlay.h"
 
 namespace quilo::native {
 
@@ -25,7 +26,18 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserNative* chooser) 
 
 }  // namespace
 
-void GtkCaptureDesktop::pick_region(RegionDone done) { done(fail("capture_failed", "no selection overlay")); }
+GtkCaptureDesktop::GtkCaptureDesktop() = default;
+GtkCaptureDesktop::~GtkCaptureDesktop() = default;
+
+void GtkCaptureDesktop::pick_region(RegionDone done) {
+  if (overlay_ && !overlay_->finished()) return done(fail("busy"));
+  overlay_.reset();
+  overlay_ = std::make_unique<RegionOverlay>(std::move(done));
+}
+
+void GtkCaptureDesktop::cancel_pick() {
+  if (overlay_) overlay_->cancel();
+}
 
 Result<void> GtkCaptureDesktop::copy_png(std::string_view png) {
   static const GtkTargetEntry png_target{const_cast<char*>("image/png"), 0, 0};

@@ -1,24 +1,34 @@
 // SPDX-License-Identifier: MIT
-// What region capture needs from the GTK desktop: the image clipboard and
-// the file choosers (GtkFileChooserNative, which asks the desktop portal's
+// What region capture needs from the GTK desktop: the selection overlay,
+// the image clipboard and the file choosers (GtkFileChooserNative, which asks the desktop portal's
 // chooser where one runs, else shows GTK's own). Main thread only.
 #pragma once
+
+#include <memory>
 
 #include "capture/capture_desktop.h"
 
 namespace quilo::native {
 
+class RegionOverlay;
+
 class GtkCaptureDesktop final : public CaptureDesktop {
  public:
-  // The selection overlay is not part of this desktop yet: answers
-  // "capture_failed" at once.
+  GtkCaptureDesktop();
+  ~GtkCaptureDesktop() override;
+  // Shows the overlay over a shot of every monitor; a second one while it
+  // is up answers "busy".
   void pick_region(RegionDone done) override;
-  void cancel_pick() override {}
+  void cancel_pick() override;
   // Offers exactly these bytes as "image/png" on the CLIPBOARD selection.
   Result<void> copy_png(std::string_view png) override;
   std::optional<std::filesystem::path> choose_save_path(const std::filesystem::path& folder,
                                                         std::string_view name) override;
   std::optional<std::filesystem::path> choose_folder(const std::filesystem::path& start) override;
+
+ private:
+  // The current or last overlay; a finished one waits here for the next.
+  std::unique_ptr<RegionOverlay> overlay_;
 };
 
 }  // namespace quilo::native

@@ -1,0 +1,518 @@
+// SPDX-License-Identifier: MIT
+#include "region_overlay.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/overlay_placement.h"
+#include "capture/selection_drag.h"
+#include "capture/window_snapping.h"
+#include "overlay_drawing.h"
+#include "x11_screen_shot.h"
+#include "x11_window_frames.h"
+
+namespace quilo::native {
+
+namespace {
+
+// Long enough for a 1080p PNG on a busy machine; past it the capture failed.
+constexpr guint capture_patience_ms = 8000;
+// Shorter captures finish without the user seeing the indicator flash.
+constexpr guint indicator_delay_ms = 200;
+// Windows behind our own hidden ones repaint on their own time; there is no
+// event telling us that they have.
+constexpr guint repaint_settle_ms = 100;
+constexpr guint grab_retry_ms = 50;
+
+struct Panel {
+  GtkWidget* window = nullptr;
+  GtkWidget* area = nullptr;
+  Rect screen;      // global
+  Rect selection;   // view coordinates
+  Point pointer;    // view coordinates
+  bool has_pointer = false;
+
+  Size view() const { return {screen.width, screen.height}; }
+  Point to_view(Point global) const { return {global.x - screen.x, global.y - screen.y}; }
+};
+
+}  // namespace
+
+struct RegionOverlay::State {
+  RegionDone done;
+  std::optional<ScreenShot> shot;
+  std::vector<Rect> windows;
+  std::vector<Panel> panels;
+  std::vector<GtkWidget*> hidden;  // our own windows, out of the shot
+  GtkWidget* indicator = nullptr;
+
+  int mode = 0;
+  bool follows = true;
+  bool rgb = false;
+  DragKind drag = DragKind::none;
+  Panel* dragged = nullptr;
+  Point start;
+  Rect initial;
+  int edges = 0;
+  bool candidate_click = false;
+
+  guint settle_timer = 0, patience_timer = 0, indicator_timer = 0, grab_timer = 0;
+  GtkWidget* grab_window = nullptr;  // the panel under the pointer as the overlay opened
+  gulong monitors_handler = 0;
+  bool grabbed = false;
+  // Tells a PNG made on another thread whether anyone still waits for it.
+  std::shared_ptr<int> alive = std::make_shared<int>();
+
+  void hide_own_windows();
+  void grab();
+  void show();
+  void follow(Point global);
+  void press(Panel& panel, Point global);
+  void motion(Panel& panel, Point global);
+  void release(Panel& panel, Point global);
+  bool key(const GdkEventKey& event, bool pressed);
+  void select_mode(int mode);
+  void capture(const std::string& entry);
+  void show_indicator(Rect region);
+  void finish(Result<PickedRegion> result);
+  void dismiss();
+  void redraw_all();
+  void update_cursor(Panel& panel);
+  Panel* selected_panel();
+};
+
+namespace {
+
+RegionOverlay::State* state_of(gpointer data) { return static_cast<RegionOverlay::State*>(data); }
+
+Panel* panel_of(RegionOverlay::State* s, GtkWidget* widget) {
+  for (Panel& panel : s->panels) {
+    if (panel.window == widget || panel.area == widget) return &panel;
+  }
+  return nullptr;
+}
+
+void remove_source(guint& id) {
+  if (id) g_source_remove(id);
+  id = 0;
+}
+
+}  // namespace
+
+void RegionOverlay::State::hide_own_windows() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWidget* window = GTK_WIDGET(item->data);
+    if (!gtk_widget_get_mapped(window)) continue;
+    hidden.push_back(GTK_WIDGET(g_object_ref(window)));
+    gtk_widget_hide(window);
+  }
+  g_list_free(toplevels);
+}
+
+void RegionOverlay::State::show() {
+  GdkDisplay* display = gdk_display_get_default();
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  Result<ScreenShot> taken = ScreenShot::take(xdisplay);
+  if (!taken) return finish(fail(taken.error()));
+  shot = std::move(*taken);
+  windows = window_frames(xdisplay);
+
+  int pointer_x = 0, pointer_y = 0;
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &pointer_x, &pointer_y);
+  Point pointer{static_cast<double>(pointer_x), static_cast<double>(pointer_y)};
+
+  int count = gdk_display_get_n_monitors(display);
+  panels.resize(count);  // never resized again: handlers hold pointers into it
+  for (int i = 0; i < count; ++i) {
+    Panel& panel = panels[i];
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    panel.screen = {static_cast<double>(area.x), static_cast<double>(area.y), static_cast<double>(area.width),
+                    static_cast<double>(area.height)};
+    // Override-redirect: no window manager moves, decorates or animates it.
+    panel.window = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_set_title(GTK_WINDOW(panel.window), "奇洛截图");
+    gtk_window_move(GTK_WINDOW(panel.window), area.x, area.y);
+    gtk_window_set_default_size(GTK_WINDOW(panel.window), area.width, area.height);
+    // The toolbar and hints go on the overlay's upper layer, over the drawing.
+    GtkWidget* layers = gtk_overlay_new();
+    panel.area = gtk_drawing_area_new();
+    gtk_container_add(GTK_CONTAINER(layers), panel.area);
+    gtk_container_add(GTK_CONTAINER(panel.window), layers);
+    gtk_widget_add_events(panel.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                          GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK);
+    gtk_widget_add_events(panel.window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+
+    auto on_draw = +[](GtkWidget* widget, cairo_t* cr, gpointer data) -> gboolean {
+                       State* s = state_of(data);
+                       Panel* p = panel_of(s, widget);
+                       if (!p || !s->shot) return TRUE;
+                       OverlayScene scene{s->shot->surface(), p->screen, s->mode, p->selection,
+                                          !s->follows && s->drag == DragKind::none, false, p->pointer, {}, s->rgb};
+                       scene.magnifier = s->follows && p->has_pointer &&
+                                         !(mode_bar_frame(p->view()).contains(p->pointer) && !p->selection.empty());
+                       if (scene.magnifier) {
+                         scene.colour = s->shot->colour_under({p->screen.x + p->pointer.x, p->screen.y + p->pointer.y});
+                       }
+                       draw_overlay(cr, scene);
+                       return TRUE;
+                     };
+    g_signal_connect(panel.area, "draw", G_CALLBACK(on_draw), this);
+    g_signal_connect(panel.area, "motion-notify-event",
+                     G_CALLBACK(+[](GtkWidget* widget, GdkEventMotion* event, gpointer data) -> gboolean {
+                       State* s = state_of(data);
+                       if (Panel* p = panel_of(s, widget)) s->motion(*p, {event->x_root, event->y_root});
+                       return TRUE;
+                     }),
+                     this);
+    g_signal_connect(panel.area, "button-press-event",
+                     G_CALLBACK(+[](GtkWidget* widget, GdkEventButton* event, gpointer data) -> gboolean {
+                       State* s = state_of(data);
+                       Panel* p = panel_of(s, widget);
+                       if (p && event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS) {
+                         s->press(*p, {event->x_root, event->y_root});
+                       }
+                       return TRUE;
+                     }),
+                     this);
+    g_signal_connect(panel.area, "button-release-event",
+                     G_CALLBACK(+[](GtkWidget* widget, GdkEventButton* event, gpointer data) -> gboolean {
+                       State* s = state_of(data);
+                       Panel* p = panel_of(s, widget);
+                       if (p && event->button == GDK_BUTTON_PRIMARY) s->release(*p, {event->x_root, event->y_root});
+                       return TRUE;
+                     }),
+                     this);
+    g_signal_connect(panel.area, "scroll-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventScroll* event, gpointer data) -> gboolean {
+                       State* s = state_of(data);
+                       bool vertical = event->direction == GDK_SCROLL_UP || event->direction == GDK_SCROLL_DOWN ||
+                                       (event->direction == GDK_SCROLL_SMOOTH && event->delta_y != 0);
+                       // Scroll capture comes later; until then it ends the capture.
+                       if (s->mode == 1 && s->follows && vertical) s->finish(fail("cancelled"));
+                       return TRUE;
+                     }),
+                     this);
+    auto on_key = +[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
+      return state_of(data)->key(*event, event->type == GDK_KEY_PRESS);
+    };
+    g_signal_connect(panel.window, "key-press-event", G_CALLBACK(on_key), this);
+    g_signal_connect(panel.window, "key-release-event", G_CALLBACK(on_key), this);
+    // Keys and the pointer belong to the overlay while it is up, wherever
+    // the pointer goes; the grab waits for the window under the pointer to be shown.
+    if (panel.screen.contains(pointer) || !grab_window) grab_window = panel.window;
+    g_signal_connect(panel.window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                       state_of(data)->grab();
+                       return FALSE;
+                     }),
+                     this);
+  }
+  if (panels.empty()) return finish(fail("capture_failed", "no monitor"));
+  follow(pointer);
+  for (Panel& panel : panels) {
+    gtk_widget_show_all(panel.window);
+    update_cursor(panel);
+  }
+  monitors_handler = g_signal_connect(gdk_screen_get_default(), "monitors-changed",
+                                      G_CALLBACK(+[](GdkScreen*, gpointer data) {
+                                        state_of(data)->finish(fail("cancelled", "the monitors changed"));
+                                      }),
+                                      this);
+}
+
+void RegionOverlay::State::grab() {
+  if (grabbed || grab_timer || !gtk_widget_get_mapped(grab_window)) return;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  grabbed = gdk_seat_grab(seat, gtk_widget_get_window(grab_window), GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr,
+                          nullptr, nullptr) == GDK_GRAB_SUCCESS;
+  // Another program may hold the pointer for a moment (a menu closing, a
+  // button still down): try again until the overlay closes.
+  if (!grabbed) {
+    grab_timer = g_timeout_add(grab_retry_ms, +[](gpointer data) -> gboolean {
+      State* s = state_of(data);
+      s->grab_timer = 0;
+      s->grab();
+      return G_SOURCE_REMOVE;
+    }, this);
+  }
+}
+
+void RegionOverlay::State::follow(Point global) {
+  if (!follows || drag != DragKind::none) return;
+  for (Panel& panel : panels) {
+    Point view_point = panel.to_view(global);
+    bool here = panel.screen.contains(global);
+    if (here && !panel.selection.empty() && mode_bar_frame(panel.view()).contains(view_point)) continue;
+    panel.pointer = view_point;
+    panel.has_pointer = here;
+    Rect proposed = proposed_selection(windows, panel.screen, global);
+    panel.selection = proposed.empty() ? Rect{} : Rect{proposed.x - panel.screen.x, proposed.y - panel.screen.y,
+                                                        proposed.width, proposed.height};
+    gtk_widget_queue_draw(panel.area);
+  }
+}
+
+void RegionOverlay::State::press(Panel& panel, Point global) {
+  Point at = panel.to_view(global);
+  Rect bar = mode_bar_frame(panel.view());
+  if (bar.contains(at)) {
+    for (int i = 0; i < 4; ++i) {
+      Rect button = mode_button_frame(bar.width, i);
+      if (Rect{bar.x + button.x, bar.y + button.y, button.width, button.height}.contains(at)) select_mode(i);
+    }
+    return;
+  }
+  start = at;
+  dragged = &panel;
+  edges = 0;
+  if (follows) {
+    follow(global);
+    candidate_click = true;
+    follows = false;
+    drag = DragKind::new_rectangle;
+    for (Panel& other : panels) {
+      if (&other != &panel) other.selection = {};
+    }
+  } else {
+    initial = panel.selection;
+    edges = panel.selection.empty() ? 0 : grabbed_edges(panel.selection, at);
+    drag = panel.selection.empty() ? DragKind::new_rectangle : drag_for_press(panel.selection, at);
+    if (drag == DragKind::new_rectangle) {
+      for (Panel& other : panels) other.selection = {};
+    }
+  }
+  redraw_all();
+}
+
+void RegionOverlay::State::motion(Panel& panel, Point global) {
+  if (drag == DragKind::none) {
+    follow(global);
+    update_cursor(panel);
+    return;
+  }
+  // The drag belongs to the panel where it began, wherever the pointer is.
+  Panel& owner = *dragged;
+  Point at = owner.to_view(global);
+  if (candidate_click && is_click(start, at)) return;
+  candidate_click = false;
+  owner.selection = dragged_selection(drag, initial, edges, start, at, owner.view());
+  gtk_widget_queue_draw(owner.area);
+}
+
+void RegionOverlay::State::release(Panel& panel, Point global) {
+  if (drag == DragKind::none) return;
+  motion(panel, global);
+  Panel& owner = *dragged;
+  candidate_click = false;
+  drag = DragKind::none;
+  dragged = nullptr;
+  owner.selection = settled_selection(owner.selection);
+  redraw_all();
+  update_cursor(owner);
+  if (owner.selection.empty()) return;
+  if (mode == 1) return finish(fail("cancelled", "scroll capture is not available"));
+  if (mode == 3) capture("review");
+}
+
+bool RegionOverlay::State::key(const GdkEventKey& event, bool pressed) {
+  guint key = event.keyval;
+  if (key == GDK_KEY_Shift_L || key == GDK_KEY_Shift_R) {
+    rgb = pressed;
+    redraw_all();
+    return TRUE;
+  }
+  if (!pressed) return FALSE;
+  if (key == GDK_KEY_Escape) {
+    finish(fail("cancelled"));
+  } else if (key == GDK_KEY_Return || key == GDK_KEY_KP_Enter) {
+    if (mode == 0) capture("copy");
+    if (mode == 3) capture("review");
+    if (mode == 1) finish(fail("cancelled", "scroll capture is not available"));
+    if (mode == 2 && follows) {
+      follows = false;
+      redraw_all();
+    } else if (mode == 2) {
+      finish(fail("cancelled", "recording is not available"));
+    }
+  } else if ((event.state & GDK_CONTROL_MASK) && (key == GDK_KEY_c || key == GDK_KEY_C)) {
+    Panel* under = nullptr;
+    for (Panel& panel : panels) {
+      if (panel.has_pointer) under = &panel;
+    }
+    if (follows && under && shot) {
+      Colour colour = shot->colour_under({under->screen.x + under->pointer.x, under->screen.y + under->pointer.y});
+      gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), describe_colour(colour, rgb).c_str(), -1);
+      finish(fail("cancelled"));
+    } else {
+      capture("copy");
+    }
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void RegionOverlay::State::select_mode(int chosen) {
+  mode = chosen;
+  redraw_all();
+  if (follows || !selected_panel()) return;
+  if (mode == 1) finish(fail("cancelled", "scroll capture is not available"));
+  if (mode == 3) capture("review");
+}
+
+Panel* RegionOverlay::State::selected_panel() {
+  for (Panel& panel : panels) {
+    if (!panel.selection.empty()) return &panel;
+  }
+  return nullptr;
+}
+
+void RegionOverlay::State::capture(const std::string& entry) {
+  Panel* panel = selected_panel();
+  if (!done || drag != DragKind::none || !panel || !shot) return;
+  Rect region{panel->selection.x + panel->screen.x, panel->selection.y + panel->screen.y, panel->selection.width,
+              panel->selection.height};
+  RgbaImage pixels = shot->cut(region);
+  dismiss();
+  patience_timer = g_timeout_add(capture_patience_ms, +[](gpointer data) -> gboolean {
+    State* s = state_of(data);
+    s->patience_timer = 0;
+    s->finish(fail("capture_failed", "the picture took too long"));
+    return G_SOURCE_REMOVE;
+  }, this);
+  struct Indicator {
+    State* state;
+    Rect region;
+  };
+  indicator_timer = g_timeout_add_full(G_PRIORITY_DEFAULT, indicator_delay_ms, +[](gpointer data) -> gboolean {
+    auto* indicator = static_cast<Indicator*>(data);
+    indicator->state->indicator_timer = 0;
+    indicator->state->show_indicator(indicator->region);
+    return G_SOURCE_REMOVE;
+  }, new Indicator{this, region}, +[](gpointer data) { delete static_cast<Indicator*>(data); });
+
+  // Encoding a large region takes long enough to be seen; the main thread
+  // keeps drawing meanwhile.
+  struct Encoded {
+    std::weak_ptr<int> waiting;
+    State* state;
+    Result<std::string> png;
+    std::string entry;
+  };
+  std::thread([pixels = std::move(pixels), encoded = new Encoded{alive, this, {}, entry}]() mutable {
+    encoded->png = encode_png(pixels);
+    g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
+      auto* e = static_cast<Encoded*>(data);
+      if (e->waiting.lock()) {
+        if (!e->png) {
+          e->state->finish(fail("capture_failed", e->png.error().message));
+        } else {
+          e->state->finish(PickedRegion{std::move(*e->png), e->entry});
+        }
+      }
+      return G_SOURCE_REMOVE;
+    }, encoded, +[](gpointer data) { delete static_cast<Encoded*>(data); });
+  }).detach();
+}
+
+void RegionOverlay::State::show_indicator(Rect region) {
+  indicator = gtk_window_new(GTK_WINDOW_POPUP);
+  gtk_window_set_default_size(GTK_WINDOW(indicator), 148, 36);
+  gtk_window_move(GTK_WINDOW(indicator), static_cast<int>(region.x + (region.width - 148) / 2),
+                  static_cast<int>(region.y + (region.height - 36) / 2));
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+  gtk_container_set_border_width(GTK_CONTAINER(row), 10);
+  GtkWidget* spinner = gtk_spinner_new();
+  gtk_spinner_start(GTK_SPINNER(spinner));
+  gtk_container_add(GTK_CONTAINER(row), spinner);
+  gtk_container_add(GTK_CONTAINER(row), gtk_label_new("正在读取选区…"));
+  gtk_container_add(GTK_CONTAINER(indicator), row);
+  gtk_widget_show_all(indicator);
+}
+
+void RegionOverlay::State::redraw_all() {
+  for (Panel& panel : panels) gtk_widget_queue_draw(panel.area);
+}
+
+void RegionOverlay::State::update_cursor(Panel& panel) {
+  GdkWindow* window = gtk_widget_get_window(panel.area);
+  if (!window) return;
+  const char* name = "crosshair";
+  Rect bar = mode_bar_frame(panel.view());
+  if (bar.contains(panel.pointer)) {
+    name = "pointer";
+  } else if (!follows) {
+    switch (cursor_at(panel.selection, panel.pointer)) {
+      case SelectionCursor::crosshair: break;
+      case SelectionCursor::move: name = "grab"; break;
+      case SelectionCursor::resize_horizontal: name = "ew-resize"; break;
+      case SelectionCursor::resize_vertical: name = "ns-resize"; break;
+    }
+  }
+  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
+  gdk_window_set_cursor(window, cursor);
+  if (cursor) g_object_unref(cursor);
+}
+
+void RegionOverlay::State::dismiss() {
+  remove_source(settle_timer);
+  remove_source(grab_timer);
+  if (grabbed) gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
+  grabbed = false;
+  for (Panel& panel : panels) {
+    if (panel.window) gtk_widget_destroy(panel.window);
+    panel.window = panel.area = nullptr;
+  }
+  if (monitors_handler) g_signal_handler_disconnect(gdk_screen_get_default(), monitors_handler);
+  monitors_handler = 0;
+}
+
+void RegionOverlay::State::finish(Result<PickedRegion> result) {
+  if (!done) return;
+  dismiss();
+  remove_source(patience_timer);
+  remove_source(indicator_timer);
+  if (indicator) gtk_widget_destroy(indicator);
+  indicator = nullptr;
+  shot.reset();
+  for (GtkWidget* window : hidden) {
+    gtk_widget_show(window);
+    g_object_unref(window);
+  }
+  hidden.clear();
+  RegionDone answer = std::move(done);
+  done = nullptr;
+  answer(std::move(result));
+}
+
+RegionOverlay::RegionOverlay(RegionDone done) : state_(std::make_unique<State>()) {
+  state_->done = std::move(done);
+  state_->hide_own_windows();
+  if (state_->hidden.empty()) {
+    state_->show();
+    return;
+  }
+  gdk_display_sync(gdk_display_get_default());
+  state_->settle_timer = g_timeout_add(repaint_settle_ms, +[](gpointer data) -> gboolean {
+    State* s = state_of(data);
+    s->settle_timer = 0;
+    s->show();
+    return G_SOURCE_REMOVE;
+  }, state_.get());
+}
+
+RegionOverlay::~RegionOverlay() { state_->finish(fail("cancelled")); }
+
+void RegionOverlay::cancel() { state_->finish(fail("cancelled")); }
+
+bool RegionOverlay::finished() const { return !state_->done; }
+
+}  // namespace quilo::native

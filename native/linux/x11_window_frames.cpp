@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "x11_window_frames.h"
+
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace quilo::native {
+
+namespace {
+
+struct XFreeDeleter {
+  void operator()(void* data) const { XFree(data); }
+};
+
+// A CARDINAL or WINDOW list property of `window`; empty when it is missing.
+std::vector<unsigned long> list_property(Display* display, Window window, const char* name, Atom type) {
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* raw = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual_type,
+                         &format, &count, &left, &raw) != Success) {
+    return {};
+  }
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  if (!raw || actual_type != type || format != 32) return {};
+  auto* values = reinterpret_cast<unsigned long*>(raw);  // format 32 comes as longs
+  return {values, values + count};
+}
+
+// Bottom to top: the window manager's list of its clients, else the root's
+// children (without a window manager they are the top-level windows).
+std::vector<Window> stacked_windows(Display* display, Window root) {
+  std::vector<unsigned long> managed = list_property(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  if (!managed.empty()) return {managed.begin(), managed.end()};
+  Window root_back = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root_back, &parent, &children, &count)) return {};
+  std::unique_ptr<Window, XFreeDeleter> owned(children);
+  return {children, children + count};
+}
+
+std::optional<Rect> frame_of(Display* display, Window root, Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) return std::nullopt;
+  std::vector<unsigned long> pid = list_property(display, window, "_NET_WM_PID", XA_CARDINAL);
+  if (!pid.empty() && pid[0] == static_cast<unsigned long>(getpid())) return std::nullopt;
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+  Rect frame{static_cast<double>(x), static_cast<double>(y), static_cast<double>(attributes.width),
+             static_cast<double>(attributes.height)};
+  std::vector<unsigned long> extents = list_property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (extents.size() == 4) {  // left, right, top, bottom
+    frame = {frame.x - extents[0], frame.y - extents[2], frame.width + extents[0] + extents[1],
+             frame.height + extents[2] + extents[3]};
+  }
+  return frame;
+}
+
+}  // namespace
+
+std::vector<Rect> window_frames(Display* display) {
+  Window root = DefaultRootWindow(display);
+  std::vector<Window> stacked = stacked_windows(display, root);
+  std::vector<Rect> frames;
+  for (auto window = stacked.rbegin(); window != stacked.rend(); ++window) {
+    if (std::optional<Rect> frame = frame_of(display, root, *window)) frames.push_back(*frame);
+  }
+  return frames;
+}
+
+}  // namespace quilo::native

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The frames of the windows on the screen, front to back, as the overlay
+// proposes them under the pointer.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "capture/screen_geometry.h"
+
+namespace quilo::native {
+
+// Top-level windows in stacking order from the window manager
+// (_NET_CLIENT_LIST_STACKING, frames grown by _NET_FRAME_EXTENTS), or the
+// root's children without one; only viewable windows of other processes,
+// in root coordinates, front-most first.
+std::vector<Rect> window_frames(Display* display);
+
+}  // namespace quilo::native

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// The selection overlay on a virtual display, played with XTest: a click takes the window under it, a drag a rectangle, and
+// what comes back is exactly those pixels of the screen; Escape cancels and
+// a second overlay while one is up is refused.
+// GoogleTest before Xlib, whose None macro would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "capture/png_image.h"
+#include "e2e/x_keyboard.h"
+#include "linux/gtk_capture_desktop.h"
+
+namespace quilo {
+namespace {
+
+constexpr int screen_width = 1280, screen_height = 720;
+
+// A picture where every pixel differs from its neighbours, so that a capture
+// shifted or scaled by one pixel does not match.
+std::uint32_t pattern(int x, int y) {
+  std::uint32_t red = (x * 7) & 0xff, green = (y * 13) & 0xff, blue = ((x >> 5) * 17 + (y >> 5) * 29) & 0xff;
+  return red << 16 | green << 8 | blue;
+}
+
+// The pattern as a pixmap, for backgrounds.
+Pixmap pattern_pixmap(Display* display) {
+  int screen = DefaultScreen(display);
+  Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), screen_width, screen_height,
+                                DefaultDepth(display, screen));
+  XImage* image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
+                               nullptr, screen_width, screen_height, 32, 0);
+  image->data = static_cast<char*>(malloc(image->bytes_per_line * screen_height));
+  for (int y = 0; y < screen_height; ++y) {
+    for (int x = 0; x < screen_width; ++x) XPutPixel(image, x, y, pattern(x, y));
+  }
+  XPutImage(display, pixmap, DefaultGC(display, screen), image, 0, 0, 0, 0, screen_width, screen_height);
+  XDestroyImage(image);
+  return pixmap;
+}
+
+class Overlay : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    keyboard_ = new test::XKeyboard;
+    ASSERT_TRUE(keyboard_->connected()) << "no display";
+    Display* display = keyboard_->display();
+    Pixmap pixmap = pattern_pixmap(display);
+    XSetWindowBackgroundPixmap(display, DefaultRootWindow(display), pixmap);
+    XClearWindow(display, DefaultRootWindow(display));
+    // Another program's window; its background tiles the pattern from its own corner.
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = pixmap;
+    window_ = XCreateWindow(display, DefaultRootWindow(display), window_x, window_y, window_width, window_height, 0,
+                            CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap, &attributes);
+    XMapWindow(display, window_);
+    XSync(display, False);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  }
+  static void TearDownTestSuite() {
+    delete keyboard_;
+    keyboard_ = nullptr;
+  }
+
+  // Opens the overlay and serves events until its windows are up and hold the pointer.
+  void open() {
+    answer_.reset();
+    desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
+    serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
+    // The grab comes with the first window's mapping; a press before it would miss.
+    serve_until([] { return gdk_display_device_is_grabbed(gdk_display_get_default(), pointer()); });
+  }
+
+  Result<PickedRegion> answer() {
+    serve_until([this] { return answer_.has_value(); });
+    return std::move(*answer_);
+  }
+
+  // Serves GTK's events until `done` holds; a timer wakes the loop to look
+  // again, since XTest events from our other connection arrive in their own time.
+  template <class Condition>
+  static void serve_until(Condition done) {
+    guint wake = g_timeout_add(20, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (!done()) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(wake);
+  }
+
+  static int overlay_windows() {
+    int mapped = 0;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+      const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
+      if (title && std::string(title) == "奇洛截图" && gtk_widget_get_mapped(GTK_WIDGET(item->data))) ++mapped;
+    }
+    g_list_free(toplevels);
+    return mapped;
+  }
+
+  static GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
+
+  // What the screen shows at (`x`, `y`): the root's pattern, and the
+  // window's own from its corner.
+  static std::uint32_t shown_at(int x, int y) {
+    bool in_window = x >= window_x && x < window_x + window_width && y >= window_y && y < window_y + window_height;
+    return in_window ? pattern(x - window_x, y - window_y) : pattern(x, y);
+  }
+
+  // Whether `png` holds exactly the screen's pixels of the rectangle at (`left`, `top`).
+  static void expect_screen(const std::string& png, int left, int top, int width, int height) {
+    Result<RgbaImage> image = decode_png(png);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->width, width);
+    ASSERT_EQ(image->height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &image->pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        std::uint32_t got = p[0] << 16 | p[1] << 8 | p[2];
+        if (got != shown_at(left + x, top + y)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << width * height << " pixels";
+  }
+
+  static constexpr int window_x = 150, window_y = 120, window_width = 300, window_height = 200;
+  static inline test::XKeyboard* keyboard_ = nullptr;
+  static inline Window window_ = 0;
+  native::GtkCaptureDesktop desktop_;
+  std::optional<Result<PickedRegion>> answer_;
+};
+
+TEST_F(Overlay, AClickTakesTheWindowUnderThePointer) {
+  keyboard_->click(800, 600);  // away from the window first, so the overlay opens without a proposal there
+  open();
+  keyboard_->click(window_x + 100, window_y + 50);
+  keyboard_->press({}, XK_Return);
+  Result<PickedRegion> picked = answer();
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->entry, "copy");
+  expect_screen(picked->png, window_x, window_y, window_width, window_height);
+}
+
+TEST_F(Overlay, ADragTakesTheRectangle) {
+  open();
+  keyboard_->drag(400, 250, 700, 370);
+  keyboard_->press({}, XK_Return);
+  Result<PickedRegion> picked = answer();
+  ASSERT_TRUE(picked) << picked.error().code;
+  expect_screen(picked->png, 400, 250, 300, 120);  // across the window's corner
+}
+
+TEST_F(Overlay, AClickWithoutAWindowTakesTheWholeScreen) {
+  open();
+  keyboard_->click(1000, 600);
+  keyboard_->press({XK_Control_L}, XK_c);
+  Result<PickedRegion> picked = answer();
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->entry, "copy");
+  expect_screen(picked->png, 0, 0, screen_width, screen_height);
+}
+
+TEST_F(Overlay, EscapeCancelsAndASecondOverlayWhileOneIsUpIsBusy) {
+  open();
+  std::optional<Result<PickedRegion>> second;
+  desktop_.pick_region([&](Result<PickedRegion> picked) { second = std::move(picked); });
+  ASSERT_TRUE(second);
+  ASSERT_FALSE(*second);
+  EXPECT_EQ(second->error().code, "busy");
+  EXPECT_FALSE(answer_) << "the first overlay is still up";
+  keyboard_->press({}, XK_Escape);
+  Result<PickedRegion> picked = answer();
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().code, "cancelled");
+  serve_until([] { return overlay_windows() == 0; });
+}
+
+}  // namespace
+}  // namespace quilo
