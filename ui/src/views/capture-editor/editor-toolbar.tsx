@@ -3,7 +3,7 @@
 // move it, Home or a double click brings it back), with the tools, the
 // actions, the history and the finishing buttons.
 
-import { Copy, GripVertical, Languages, Pin, QrCode, Redo2, ScanText, Trash2, Undo2, WholeWord } from "lucide-preact";
+import { Copy, Download, GripVertical, Languages, Pin, QrCode, Redo2, ScanText, Trash2, Undo2, WholeWord, X } from "lucide-preact";
 import { IconButton } from "../../components/icon-button";
 import { DESKTOP_WORDS } from "../../model/desktop-words";
 import { LANGUAGES } from "../../model/languages";
@@ -118,16 +118,18 @@ export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
   );
 }
 
-/** "保存 PNG", "取消" and "完成并复制图片", at the toolbar's end. */
+/** "保存 PNG", "取消" and "完成并复制图片", at the toolbar's end; only the last in words, to fit the smallest editor. */
 function FinishingGroup({ disabled }: { disabled: boolean }) {
   return (
     <span class={styles.finishing} role="group" aria-label="完成截图">
-      <button type="button" class={styles.textButton} title={DESKTOP_WORDS.savePngHint.text} disabled={disabled} onClick={() => runAction("save_png")}>
-        保存 PNG
-      </button>
-      <button type="button" class={styles.textButton} title="取消 · Esc" onClick={cancelEditor}>
-        取消
-      </button>
+      <IconButton
+        label="保存 PNG"
+        tooltip={DESKTOP_WORDS.savePngHint.text}
+        icon={Download}
+        disabled={disabled}
+        onClick={() => runAction("save_png")}
+      />
+      <IconButton label="取消" tooltip="取消 · Esc" icon={X} onClick={cancelEditor} />
       <button
         type="button"
         class={styles.textButton}
