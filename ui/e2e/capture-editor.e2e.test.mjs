@@ -193,6 +193,26 @@ test("the keyboard: undo, redo, delete, finish with Enter, and Escape", async (t
   assert.deepEqual(problems, []);
 });
 
+test("Escape with the result pane open closes only the pane", async (t) => {
+  const opened = await openEditor(t, "review", ["Read me"]);
+  if (!opened) return;
+  const { page, problems, calls } = opened;
+  const pane = page.getByRole("region", { name: "取出文字结果" });
+  await pane.waitFor();
+  assert.equal(await button(page, "矩形").isDisabled(), true, "the toolbar takes no input under the pane");
+  await page.keyboard.press("Escape");
+  await pane.waitFor({ state: "detached" });
+  assert.equal(await page.getByTestId("capture-editor").count(), 1);
+  assert.deepEqual(
+    calls.filter((call) => call.command === "editor_result_layout").map((call) => call.args.show),
+    [true, false],
+  );
+  assert.equal(await button(page, "矩形").isEnabled(), true);
+  await page.keyboard.press("Escape");
+  await page.getByTestId("capture-editor").waitFor({ state: "detached" });
+  assert.deepEqual(problems, []);
+});
+
 test("the toolbar band fits the smallest editor, in both schemes", async (t) => {
   // The smallest editor: a region of 100 × 50 gets a window 320 wide with a 190-point band.
   const opened = await openEditor(t, "mosaic", ["S"], { width: 100, size: 19 });
