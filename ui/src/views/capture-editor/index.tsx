@@ -60,6 +60,18 @@ function EditorLayout({ model }: { model: EditorModel }) {
     return () => observer.disconnect();
   }, []);
 
+  // The options sit under the active tool's button, as far as the card lets them.
+  useLayoutEffect(() => {
+    const card = toolbar.current;
+    const options = card?.querySelector<HTMLElement>('[data-testid="editor-options"]');
+    if (!card || !options) return;
+    options.style.marginLeft = "0";
+    const button = card.querySelector<HTMLElement>(`[data-tool-button="${model.tool}"]`);
+    const wanted = button ? button.offsetLeft - options.offsetLeft : 0;
+    const room = card.clientWidth - options.offsetWidth - 2 * options.offsetLeft;
+    options.style.marginLeft = `${Math.max(0, Math.min(wanted, room))}px`;
+  });
+
   const { pane } = model;
   const locked = pane !== null;
   const disabled = isBusy(model) || locked;
