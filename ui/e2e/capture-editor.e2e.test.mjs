@@ -193,6 +193,26 @@ test("the keyboard: undo, redo, delete, finish with Enter, and Escape", async (t
   assert.deepEqual(problems, []);
 });
 
+test("a tag near the right edge opens to the left; a click on its dot flips it", async (t) => {
+  const opened = await openEditor(t, "tag", ["Tags"]);
+  if (!opened) return;
+  const { page, problems } = opened;
+  const box = await canvas(page).boundingBox();
+  const { width } = await canvasPixels(page, []);
+  const dot = [width - 20, 40];
+  await page.mouse.click(box.x + dot[0], box.y + dot[1]);
+  const field = page.getByRole("textbox", { name: "标签文字" });
+  await field.fill("标签");
+  await field.press("Enter");
+  // The label's box lies left of the dot: 0.4 × font away, here 12 pixels.
+  const leftOfDot = async () => near((await canvasPixels(page, [[dot[0] - 20, dot[1]]])).colours[0], RED);
+  await eventually(leftOfDot, true);
+  await page.mouse.click(box.x + dot[0] + 2, box.y + dot[1]);
+  await eventually(leftOfDot, false);
+  assert.equal(await page.getByRole("textbox", { name: "标签文字" }).count(), 0, "a click on the dot opens no field");
+  assert.deepEqual(problems, []);
+});
+
 test("Escape with the result pane open closes only the pane", async (t) => {
   const opened = await openEditor(t, "review", ["Read me"]);
   if (!opened) return;
