@@ -21,6 +21,7 @@
 #include "dispatch/dispatcher.h"
 #include "native/menu_action.h"
 #include "capture/capture_desktop.h"
+#include "capture/editor_desktop.h"
 #include "selection/desktop_input.h"
 #include "storage/appearance.h"
 #include "windows/desktop.h"
@@ -141,6 +142,11 @@ Desktop& shell_desktop(Shell& shell);
 // What region capture needs of the desktop: the image clipboard and the file
 // choosers. Made on the first call; main thread; lives until the process ends.
 CaptureDesktop& capture_desktop();
+
+// The capture editor's window (the panel, else the host window of "main")
+// and pinned pictures. Made on the first call, on the main thread once the
+// shell has started; lives until the process ends.
+EditorDesktop& editor_desktop(Shell& shell);
 
 // The page of "main" moves into the floating panel when it is first shown;
 // false when there is no window "main".

@@ -84,6 +84,12 @@ void FloatingPanel::create() {
   GdkGeometry minimum{.min_width = min_width, .min_height = min_height};
   gtk_window_set_geometry_hints(panel, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(panel, GTK_WIN_POS_CENTER);
+  // The capture editor lies in the panel and shows the screen around the
+  // region through it; the visual can only be chosen before the window exists.
+  GdkScreen* screen = gtk_widget_get_screen(panel_.get());
+  if (GdkVisual* alpha = gdk_screen_get_rgba_visual(screen); alpha && gdk_screen_is_composited(screen)) {
+    gtk_widget_set_visual(panel_.get(), alpha);
+  }
 
   move_view(GTK_WIDGET(host_->view()), GTK_CONTAINER(host), GTK_CONTAINER(panel));
   gtk_widget_hide(GTK_WIDGET(host));

@@ -8,6 +8,7 @@
 
 #include "desktop_permissions.h"
 #include "floating_panel.h"
+#include "gtk_editor_desktop.h"
 #include "native/native.h"
 #include "outside_presses.h"
 #include "program_file.h"
@@ -34,8 +35,14 @@ class ShellDesktop final : public Desktop {
   }
 
   void watch_outside_presses() {
-    if (!presses_) presses_ = std::make_unique<OutsidePresses>([this](int x, int y) { panel_.press_at(x, y); });
+    // While the capture editor lies in the panel, a press beside it (on the
+    // dimmed screen) must not hide it.
+    if (!presses_) presses_ = std::make_unique<OutsidePresses>([this](int x, int y) {
+      if (!editor_.placed()) panel_.press_at(x, y);
+    });
   }
+
+  GtkEditorDesktop& editor() { return editor_; }
 
   bool has_window(std::string_view label) override { return shell_.has_window(label); }
 
@@ -62,8 +69,13 @@ class ShellDesktop final : public Desktop {
   }
 
   void show_panel(bool focus) override { panel_.show(focus); }
-  void drag_panel() override { panel_.begin_drag(); }
-  void fit_panel(double height) override { panel_.fit_height(height); }
+  // The editor's frame is the region's, whatever the page asks.
+  void drag_panel() override {
+    if (!editor_.placed()) panel_.begin_drag();
+  }
+  void fit_panel(double height) override {
+    if (!editor_.placed()) panel_.fit_height(height);
+  }
   void pin_panel(bool pinned) override { panel_.pin(pinned); }
 
   bool accessibility_enabled() override { return native::accessibility_enabled(); }
@@ -98,6 +110,12 @@ class ShellDesktop final : public Desktop {
  private:
   Shell& shell_;
   FloatingPanel panel_;
+  // The editing window: the panel once there is one, else the page's host.
+  GtkEditorDesktop editor_{[this]() -> EditingWindow {
+    if (panel_.window()) return {panel_.window(), true};
+    WebWindow* host = shell_.find_window("main");
+    return {host ? host->window() : nullptr, false};
+  }};
   std::unique_ptr<OutsidePresses> presses_;
 };
 
@@ -111,6 +129,8 @@ ShellDesktop& the_desktop(Shell& shell) {
 Desktop& shell_desktop(Shell& shell) { return the_desktop(shell); }
 
 bool register_panel_host(Shell& shell) { return the_desktop(shell).register_panel_host(); }
+
+EditorDesktop& editor_desktop(Shell& shell) { return the_desktop(shell).editor(); }
 
 void install_menu(Shell& shell, std::span<const std::uint8_t> png, std::function<void(MenuAction)> on_action) {
   install_status_item(png, std::move(on_action));

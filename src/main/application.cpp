@@ -163,6 +163,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<Embedde
   ports.input = &native::desktop_input();
   ports.desktop = &native::shell_desktop(shell);
   ports.capture = &native::capture_desktop();
+  ports.editor = &native::editor_desktop(shell);
   Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
   shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,
                                                             std::function<void(Answer)> done) {
