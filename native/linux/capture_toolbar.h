@@ -12,13 +12,16 @@
 
 #include "capture/screen_geometry.h"
 #include "capture/toolbar_layout.h"
+#include "capture_icons.h"
 
 namespace quilo::native {
 
 class CaptureToolbar {
  public:
-  // `on_action` receives the id of the clicked button ("rect" … "copy").
-  explicit CaptureToolbar(std::function<void(std::string_view id)> on_action);
+  // `on_action` receives the id of the clicked button ("rect" … "copy");
+  // `icons` must outlive the toolbar.
+  explicit CaptureToolbar(std::function<void(std::string_view id)> on_action,
+                          const CaptureIcons& icons = CaptureIcons::installed());
   ~CaptureToolbar();
   CaptureToolbar(const CaptureToolbar&) = delete;
   CaptureToolbar& operator=(const CaptureToolbar&) = delete;

@@ -13,7 +13,7 @@ constexpr Tint kCancelRed{0.73, 0.24, 0.30};
 constexpr Tint kDoneGreen{0.13, 0.58, 0.28};
 
 constexpr std::array<ToolbarAction, 25> kActions{{
-    {"rect", "矩形", "checkbox-symbolic", false, false, kInk},
+    {"rect", "矩形", "media-playback-stop-symbolic", false, false, kInk},
     {"ellipse", "椭圆", "media-record-symbolic", false, false, kInk},
     {"line", "直线", "list-remove-symbolic", false, false, kInk},
     {"arrow", "箭头", "go-next-symbolic", false, false, kInk},
