@@ -3,10 +3,10 @@
 // quilo-devserver holding a fixture capture: each overlay entry that needs no
 // editor exports and says so, and the capture is forgotten afterwards.
 import assert from "node:assert/strict";
-import { mkdir, mkdtemp, readdir, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { before, test } from "node:test";
+import { after, before, test } from "node:test";
 import { eventually, openProgramPage, pageSession, requireCommands } from "./harness.mjs";
 import { holdCapture, textPicture } from "./capture-fixture.mjs";
 
@@ -14,14 +14,16 @@ const session = pageSession();
 
 // The development host saves finished captures into the desktop's pictures
 // folder: a folder of this test file's own, named in a user-dirs file.
+let config;
 let pictures;
 before(async () => {
-  const config = await mkdtemp(join(tmpdir(), "quilo-capture-config-"));
+  config = await mkdtemp(join(tmpdir(), "quilo-capture-config-"));
   pictures = join(config, "pictures");
   await mkdir(pictures);
   await writeFile(join(config, "user-dirs.dirs"), `XDG_PICTURES_DIR="${pictures}"\n`);
   process.env.XDG_CONFIG_HOME = config;
 });
+after(async () => rm(config, { recursive: true, force: true }));
 
 const openPanel = () => openProgramPage(session, "", "panel-root");
 const statusLine = (page) => page.getByTestId("status-line");
