@@ -5,7 +5,7 @@
 // and the markers of detected QR codes.
 
 import { useEffect, useRef } from "preact/hooks";
-import { markBounds, render, type Rect } from "../../capture/marks";
+import { contrastColor, markBounds, render, type Rect, type TextStyle } from "../../capture/marks";
 import { currentState } from "../../model/capture-history";
 import { toImagePoint, type CanvasView } from "../../model/capture-pointer";
 import {
@@ -84,7 +84,7 @@ export function EditorCanvas({ model, view, disabled }: Props) {
             left: `${(field.at.x - origin.x) * view.scale}px`,
             top: `${(field.at.y - origin.y) * view.scale}px`,
             fontSize: `${model.settings.font * view.scale}px`,
-            color: model.settings.color,
+            ...fieldLook(field.kind, model.settings.textStyle, model.settings.color),
           }}
           onInput={(event) => typeField((event.currentTarget as HTMLInputElement).value)}
           onKeyDown={(event) => {
@@ -119,6 +119,13 @@ export function EditorCanvas({ model, view, disabled }: Props) {
         )}
     </div>
   );
+}
+
+/** The field looks like the mark it will make: a tag's label and solid text on their colour, outlined text stroked. */
+function fieldLook(kind: "text" | "tag", style: TextStyle, color: string): Record<string, string> {
+  if (kind === "tag" || style === "solid") return { color: contrastColor(color), background: color };
+  if (style === "outline") return { color: contrastColor(color), WebkitTextStroke: `1px ${color}` };
+  return { color };
 }
 
 function spanned(from: { x: number; y: number }, to: { x: number; y: number }): Rect {
