@@ -53,6 +53,8 @@ bool GtkEditorDesktop::place_editor(const Rect& frame) {
   if (frame.empty()) return false;
   auto [window, above] = editing_window_();
   if (!window) return false;
+  // A window destroyed while it held the editor has nothing left to give back.
+  if (saved_ && !saved_->window) forget_window();
   if (saved_ && saved_->window != window) return false;
   if (!saved_) {
     Saved saved{.window = window,

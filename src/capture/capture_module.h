@@ -86,9 +86,6 @@ class CaptureModule {
   Result<void> resume_editor(std::string_view id);
   // Leaves the editor, giving the window back as it was.
   void close_editor();
-  // Whether the editor is placed or an overlay is up: the panel then stays
-  // where it is, whatever is clicked.
-  bool editor_active() const { return editor_.placed() || pending_; }
   // Widens the editor for the result pane (`show`) or narrows it back: how
   // far it is widened (336 to the right, -336 to the left, or 0). Only the
   // held image's editor widens; "invalid_image" for an id with NUL.

@@ -145,7 +145,7 @@ TEST_F(EditorWindowTest, AShownWindowStaysShownAndReviewKeepsAHiddenOneShown) {
   EXPECT_TRUE(serve_until([&] { return x_frame(host.window) == Rect{50, 60, 400, 300}; }));
 }
 
-TEST_F(EditorWindowTest, NoWindowNoScreenOrAnotherHolderPlacesNothing) {
+TEST_F(EditorWindowTest, NoWindowNoScreenOrAnotherHolderPlacesNothingAndAClosedHolderLetsGo) {
   HostWindow first, second;
   GtkWidget* current = first.window;
   native::GtkEditorDesktop editor([&current] { return native::EditingWindow{GTK_WINDOW(current), false}; });
@@ -156,6 +156,16 @@ TEST_F(EditorWindowTest, NoWindowNoScreenOrAnotherHolderPlacesNothing) {
   EXPECT_FALSE(editor.place_editor({10, 10, 320, 240}));
   EXPECT_TRUE(gtk_window_get_decorated(GTK_WINDOW(second.window)));
   editor.leave_editor(false);
+  // The panel closed while it held the editor: its successor takes the editor.
+  ASSERT_TRUE(editor.place_editor({10, 10, 320, 240}));
+  GtkWidget* successor = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  current = successor;
+  gtk_widget_destroy(second.window);
+  second.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // for the destructor
+  EXPECT_TRUE(editor.place_editor({10, 10, 320, 240}));
+  EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(successor)));
+  editor.leave_editor(false);
+  gtk_widget_destroy(successor);
   native::GtkEditorDesktop without([] { return native::EditingWindow{}; });
   EXPECT_FALSE(without.place_editor({10, 10, 320, 240}));
 }
