@@ -72,6 +72,7 @@ struct CaptureToolbar::Parts {
   int icon_scale = 0;  // the scale the icons were drawn for; 0 before the first show
   // A grip drag: the pointer and the toolbar's origin at the press.
   bool dragging = false;
+  GdkDevice* drag_pointer = nullptr;
   Point press_pointer;
   Point press_origin;
 
@@ -84,7 +85,7 @@ struct CaptureToolbar::Parts {
   static gboolean on_grip_draw(GtkWidget* widget, cairo_t* cr, gpointer);
   static gboolean on_grip_enter(GtkWidget* grip, GdkEventCrossing* event);
   static gboolean on_grip_press(GtkWidget* grip, GdkEventButton* event, Parts* self);
-  static gboolean on_grip_motion(GtkWidget* grip, GdkEventMotion* event, Parts* self);
+  static gboolean follow_pointer(GtkWidget* layer, GdkFrameClock*, gpointer self);
   static gboolean on_grip_release(GtkWidget* grip, GdkEventButton* event, Parts* self);
   static void on_button_clicked(GtkButton* button, Parts* self);
   static gboolean on_button_enter(GtkWidget* button, GdkEventCrossing* event, Parts* self);
@@ -112,14 +113,13 @@ void CaptureToolbar::Parts::build() {
   gtk_event_box_set_visible_window(GTK_EVENT_BOX(grip), FALSE);
   // Over the dots' own window, so the press is the grip's.
   gtk_event_box_set_above_child(GTK_EVENT_BOX(grip), TRUE);
-  gtk_widget_add_events(grip, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
+  gtk_widget_add_events(grip, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
   set_accessible_name(grip, "拖动工具栏");
   GtkWidget* dots = gtk_drawing_area_new();
   g_signal_connect(dots, "draw", G_CALLBACK(on_grip_draw), nullptr);
   gtk_container_add(GTK_CONTAINER(grip), dots);
   g_signal_connect(grip, "enter-notify-event", G_CALLBACK(on_grip_enter), nullptr);
   g_signal_connect(grip, "button-press-event", G_CALLBACK(on_grip_press), this);
-  g_signal_connect(grip, "motion-notify-event", G_CALLBACK(on_grip_motion), this);
   g_signal_connect(grip, "button-release-event", G_CALLBACK(on_grip_release), this);
   items.push_back(grip);
 
@@ -166,19 +166,32 @@ gboolean CaptureToolbar::Parts::on_grip_enter(GtkWidget*, GdkEventCrossing* even
 }
 
 gboolean CaptureToolbar::Parts::on_grip_press(GtkWidget*, GdkEventButton* event, Parts* self) {
-  if (event->button != GDK_BUTTON_PRIMARY) return TRUE;
+  if (event->button != GDK_BUTTON_PRIMARY || self->dragging) return TRUE;
   self->dragging = true;
+  self->drag_pointer = gdk_event_get_device(reinterpret_cast<GdkEvent*>(event));
   self->press_pointer = {event->x_root, event->y_root};
   self->press_origin = self->origin;
   gtk_widget_hide(self->hint);
+  // Followed once a frame from where the pointer is, not from motion events:
+  // a quick hand leaves the small grip before the toolbar catches up, and
+  // the motion after that goes to whatever lies under the pointer.
+  gtk_widget_add_tick_callback(self->layer, follow_pointer, self, nullptr);
   return TRUE;
 }
 
-gboolean CaptureToolbar::Parts::on_grip_motion(GtkWidget*, GdkEventMotion* event, Parts* self) {
-  if (!self->dragging) return FALSE;
-  self->move_to({self->press_origin.x + event->x_root - self->press_pointer.x,
-                 self->press_origin.y + event->y_root - self->press_pointer.y});
-  return TRUE;
+gboolean CaptureToolbar::Parts::follow_pointer(GtkWidget* layer, GdkFrameClock*, gpointer data) {
+  auto* self = static_cast<Parts*>(data);
+  GdkModifierType state{};
+  GdkWindow* window = gtk_widget_get_window(layer);
+  if (self->dragging && window) gdk_window_get_device_position(window, self->drag_pointer, nullptr, nullptr, &state);
+  if (!self->dragging || !window || (state & GDK_BUTTON1_MASK) == 0) {
+    self->dragging = false;
+    return G_SOURCE_REMOVE;
+  }
+  double x = 0, y = 0;
+  gdk_device_get_position_double(self->drag_pointer, nullptr, &x, &y);
+  self->move_to({self->press_origin.x + x - self->press_pointer.x, self->press_origin.y + y - self->press_pointer.y});
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean CaptureToolbar::Parts::on_grip_release(GtkWidget*, GdkEventButton*, Parts* self) {

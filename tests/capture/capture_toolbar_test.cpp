@@ -246,20 +246,24 @@ TEST_F(ToolbarOnScreen, TheGripDragsTheToolbarAndKeepsItOnTheScreen) {
   Rect grip = window_frame(widgets().front());
   double x = grip.x + grip.width / 2, y = grip.y + grip.height / 2;
   pointer(x, y, true);
-  // Towards the bottom-left corner in steps a hand makes, the grip staying
-  // under the pointer: the last step would take the toolbar 5 past the left
-  // edge and 2 past the bottom one.
-  for (int step = 1; step <= 25; ++step) {
-    double dx = -8.0 * step, dy = 10.0 * step;
-    pointer(x + dx, y + dy);
-    Point expected{std::max(start.x + dx, 0.0), std::min(start.y + dy, kView.height - start.height)};
-    ASSERT_TRUE(serve_until([&] { return toolbar_->frame().x == expected.x && toolbar_->frame().y == expected.y; }))
-        << "step " << step << ": " << describe(toolbar_->frame());
-  }
-  pointer(x - 200, y + 250, false);
-  EXPECT_EQ(toolbar_->frame().x, 0);
+  // A quick hand: the pointer jumps well off the grip, and the toolbar follows.
+  pointer(x - 60, y + 40);
+  ASSERT_TRUE(serve_until([&] { return toolbar_->frame().x == start.x - 60 && toolbar_->frame().y == start.y + 40; }))
+      << describe(toolbar_->frame());
+  // Into the screen's bottom-left corner, further than the toolbar can go.
+  pointer(0, kView.height - 1);
+  ASSERT_TRUE(serve_until([&] { return toolbar_->frame().x == 0; })) << describe(toolbar_->frame());
   EXPECT_EQ(toolbar_->frame().bottom(), kView.height);
   EXPECT_TRUE(serve_until([&] { return window_frame(card_widget()).x == 0; }));
+
+  // Released, the toolbar stays where it was left: the pointer then rests
+  // on one of its buttons long enough for the hint to come.
+  pointer(0, kView.height - 1, false);
+  Rect copy_image = window_frame(button("复制图片"));
+  pointer(copy_image.x + copy_image.width / 2, copy_image.y + copy_image.height / 2);
+  ASSERT_TRUE(serve_until([&] { return gtk_widget_get_mapped(hint_widget()); }));
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(hint_widget())), "复制图片");
+  EXPECT_EQ(toolbar_->frame().x, 0) << describe(toolbar_->frame());
   EXPECT_TRUE(actions_.empty()) << "dragging pressed no button";
 }
 
