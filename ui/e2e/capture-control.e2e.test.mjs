@@ -88,3 +88,22 @@ test("reviewing a capture: its text in the editor's pane, then in the panel's in
   await eventually(() => page.locator('[aria-label="原文"]').inputValue(), "");
   assert.deepEqual(problems, []);
 });
+
+test("translating from the overlay: the editor hands the image over and the panel reads it, waiting for Enter", async (t) => {
+  const editor = ["editor_image", "editor_output", "close_editor"];
+  if (!(await requireCommands(t, session.devserver, editor))) return;
+  const { page, problems, calls } = await openPanel();
+  await holdCapture(session.devserver, await textPicture(page, ["Translate this"]), "translate");
+  await cameraButton(page).click();
+  await eventually(() => statusLine(page).textContent(), "已提取，请核对原文后按 Enter 翻译");
+  const input = page.getByRole("textbox", { name: "原文", exact: true });
+  assert.equal((await input.inputValue()).trim(), "Translate this");
+  assert.deepEqual(
+    commandsOf(calls).filter((command) => command !== "editor_result_layout"),
+    ["start_capture", "editor_image", "editor_output", "close_editor"],
+  );
+  const order = calls.map((call) => call.command);
+  assert.ok(order.indexOf("extract_text") > order.indexOf("close_editor"), "the panel reads the handed-over image");
+  await page.getByRole("button", { name: "返回截图编辑", exact: true }).waitFor();
+  assert.deepEqual(problems, []);
+});

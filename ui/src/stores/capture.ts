@@ -107,9 +107,10 @@ export async function exportCapture(action: ExportAction, thenDiscard = false): 
 /**
  * Puts the capture's text into the panel: the text the editor handed over, or
  * the program's reading of the held image. It lands only if the capture is
- * still held and nobody changed the panel's text meanwhile.
+ * still held and nobody changed the panel's text meanwhile. Text the editor
+ * sent to be translated asks the user to check it first.
  */
-export async function extractIntoPanel(handedOver?: string): Promise<void> {
+async function extract(forReview: boolean, handedOver?: string): Promise<void> {
   const { held } = capture.value;
   if (held === null || capture.value.extracting) return;
   forgetCapturedText();
@@ -127,7 +128,12 @@ export async function extractIntoPanel(handedOver?: string): Promise<void> {
   if (!stillHeld(held.imageId)) return;
   change({ extracting: false });
   if (panel.value.draftVersion !== draft) return;
-  receiveCapturedText(text, handedOver === undefined ? CAPTURE_MESSAGES.extracted : CAPTURE_MESSAGES.extractedForReview);
+  receiveCapturedText(text, forReview ? CAPTURE_MESSAGES.extractedForReview : CAPTURE_MESSAGES.extracted);
+}
+
+/** "取出文字" for a capture that cannot be edited. */
+export function extractIntoPanel(): Promise<void> {
+  return extract(false);
 }
 
 async function readText(imageId: string): Promise<string> {
@@ -159,7 +165,7 @@ export function closeCaptureEditor(message = ""): void {
 export async function handOverText(text?: string): Promise<void> {
   change({ editorShown: false });
   await invoke("close_editor").catch(ignore);
-  await extractIntoPanel(text);
+  await extract(true, text);
 }
 
 /** Starts the control's life in the panel; returns the teardown, which forgets a held capture. */
