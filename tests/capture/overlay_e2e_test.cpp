@@ -74,8 +74,9 @@ class Overlay : public testing::Test {
     answer_.reset();
     desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
     serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
-    // The grab comes with the first window's mapping; a press before it would miss.
-    serve_until([] { return gdk_display_device_is_grabbed(gdk_display_get_default(), pointer()); });
+    // The overlay grabs keys and pointer once the server has shown its
+    // window; input faked before that would go to the windows beneath.
+    serve_until([] { return input_held_by_another_client(); });
   }
 
   Result<PickedRegion> answer() {
@@ -103,7 +104,16 @@ class Overlay : public testing::Test {
     return mapped;
   }
 
-  static GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
+  // Whether some other client holds the keyboard, as the overlay does while
+  // it is up: our own attempt to grab it is refused then. A grab we got is
+  // given back at once (the overlay tries again until it has its own).
+  static bool input_held_by_another_client() {
+    Display* display = keyboard_->display();
+    int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return status == AlreadyGrabbed;
+  }
 
   // What the screen shows at (`x`, `y`): the root's pattern, and the
   // window's own from its corner.
