@@ -49,5 +49,5 @@ int main() {
   bench::measure("  of which the profile read from the settings", 1000, 20,
                  [&] { return profile_for(**store, profile.id).has_value(); });
   // Leaves the keyring as it was; an item left behind by a failure is harmless.
-  secrets.remove(credential_service(profile));
+  (void)secrets.remove(credential_service(profile));
 }

@@ -9,7 +9,7 @@ Result<void> PageEvents::emit_to(std::string_view window, std::string_view event
   if (!main_queue_.on_main_thread()) {
     main_queue_.post([this, window = std::string(window), event = std::string(event), payload] {
       // Delivery is all that was promised; a window that closed meanwhile is not news to anyone.
-      [[maybe_unused]] auto delivered = emit_to(window, event, payload);
+      notify(window, event, payload);
     });
     return {};
   }
@@ -22,7 +22,7 @@ Result<void> PageEvents::emit_to(std::string_view window, std::string_view event
 Result<void> PageEvents::emit_all(std::string_view event, const Json& payload) {
   if (!main_queue_.on_main_thread()) {
     main_queue_.post([this, event = std::string(event), payload] {
-      [[maybe_unused]] auto delivered = emit_all(event, payload);
+      notify_all(event, payload);
     });
     return {};
   }

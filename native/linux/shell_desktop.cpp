@@ -25,8 +25,7 @@ class ShellDesktop final : public Desktop {
       : shell_(shell),
         panel_([&shell] {
           // The capture views in "main" learn that their window went away.
-          // Fire-and-forget, like every event: nobody is left to tell when "main" cannot hear it.
-          [[maybe_unused]] auto sent = shell.events().emit_to("main", "capture-closed", Json());
+          shell.events().notify("main", "capture-closed");
         }) {}
 
   bool register_panel_host() {

@@ -34,7 +34,7 @@ Result<std::string> account_owner(std::string_view user_id) {
 
 void Account::notify_account_changed() {
   // Windows that miss it re-read the account when they next ask.
-  events_.emit_all("account-changed", Json());
+  events_.notify_all("account-changed");
 }
 
 Result<std::string> Account::installation_id(std::string_view key) {
@@ -104,7 +104,7 @@ Result<Json> Account::verify_code(const std::string& challenge_id, const std::st
   if (!saved) {
     // Leave no session open on the gateway that nobody here can use; its
     // answer changes nothing about this failure.
-    gateway_.call({.method = "DELETE", .path = "/auth/session", .token = *token});
+    (void)gateway_.call({.method = "DELETE", .path = "/auth/session", .token = *token});
     return fail(saved.error());
   }
   return Json{{"userId", answer["userId"]}, {"expiresAt", answer.value("expiresAt", Json())}};
@@ -158,7 +158,7 @@ Result<Json> Account::get_quota() {
   SessionContext captured = TRY(session_context(store_));
   if (captured.session && !captured.owner) {
     // Confirms the owner; if that fails the quota request below says why.
-    get_account();
+    (void)get_account();
   }
   std::string token = TRY(token_for_context(captured));
   Json answer = TRY(gateway_.call({.method = "GET", .path = "/quota", .token = token}));

@@ -18,6 +18,13 @@ class EventSink {
   virtual Result<void> emit_to(std::string_view window, std::string_view event, const Json& payload) = 0;
   // Delivers to every open window; "window_error" when delivery fails.
   virtual Result<void> emit_all(std::string_view event, const Json& payload) = 0;
+
+  // Fire-and-forget: a window that is closed, or whose page does not listen
+  // yet, misses the event, and nobody is waiting to be told so.
+  void notify(std::string_view window, std::string_view event, const Json& payload = Json()) {
+    (void)emit_to(window, event, payload);
+  }
+  void notify_all(std::string_view event, const Json& payload = Json()) { (void)emit_all(event, payload); }
 };
 
 }  // namespace quilo

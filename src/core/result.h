@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Failures as values: every fallible operation answers Result<T>, whose error
 // carries the snake_case code the page maps to a message, plus detail for us.
+// Every code is listed in core/error_codes.h.
 #pragma once
 
 #include <expected>
@@ -15,8 +16,22 @@ struct Error {
   bool operator==(const Error&) const = default;
 };
 
+// std::expected that must be looked at: dropping one is a compiler warning.
+// Where a failure really has nobody to go to, the caller says so with
+// `(void)` and a reason beside it.
 template <class T>
-using Result = std::expected<T, Error>;
+class [[nodiscard]] Result : public std::expected<T, Error> {
+  using Base = std::expected<T, Error>;
+
+ public:
+  using Base::Base;
+  Result(Base value) : Base(std::move(value)) {}
+  // Compared as the expected values they are; std::expected's own comparison
+  // with "any other value" would take a Result for its value type.
+  friend bool operator==(const Result& a, const Result& b) {
+    return static_cast<const Base&>(a) == static_cast<const Base&>(b);
+  }
+};
 
 // The failure half of a Result: `return fail("invalid_input");`
 inline std::unexpected<Error> fail(std::string code, std::string message = {}) {

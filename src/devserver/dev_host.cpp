@@ -88,9 +88,9 @@ struct DevHost::Server {
     std::string window = request.has_param("window") ? request.get_param_value("window") : "main";
     std::string name = request.matches[1].str();
     if (window == "all") {
-      events.emit_all(name, *payload);
+      events.notify_all(name, *payload);
     } else if (window == "main" || window == "preferences") {
-      events.emit_to(window, name, *payload);
+      events.notify(window, name, *payload);
     } else {
       return answer_error(response, 400, "unknown window");
     }

@@ -12,15 +12,12 @@ void perform(const MenuTargets& targets, MenuAction action) {
   switch (action) {
     case MenuAction::show_panel:
       return targets.desktop.show_panel(false);
-    case MenuAction::capture_region: {
+    case MenuAction::capture_region:
       // The capture control in "main" starts the region capture.
-      [[maybe_unused]] auto sent = targets.events.emit_to("main", "capture-shortcut", Json());
-      return;
-    }
-    case MenuAction::open_preferences: {
-      [[maybe_unused]] auto opened = open_preferences(targets.desktop, targets.events, "general");
-      return;
-    }
+      return targets.events.notify("main", "capture-shortcut");
+    case MenuAction::open_preferences:
+      // A click has nobody to answer: a window that cannot open stays closed.
+      return (void)open_preferences(targets.desktop, targets.events, "general");
     case MenuAction::translate_selection:
       return targets.input.deliver_text(targets.input.read_selection());
     case MenuAction::translate_clipboard:

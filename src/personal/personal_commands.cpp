@@ -41,7 +41,7 @@ void save_profile(std::shared_ptr<const PersonalPorts> ports, EventSink& events,
     if (key) TRY(store_key(ports->keys.secrets, profile, *key));
     TRY(write_profile(ports->store, profile));
     // The profile is saved; a window that misses the news reads it on its next open.
-    events.emit_all("settings-changed", Json());
+    events.notify_all("settings-changed");
     return profile_json(profile);
   });
 }

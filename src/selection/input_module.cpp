@@ -45,7 +45,7 @@ Result<void> InputModule::set_stored(ShortcutSlot slot, std::string_view text) {
   if (auto written = services_.store.write(stored_slot(slot).key, text); !written) {
     // The old binding was ours a moment ago; should it be refused now, the
     // slot keeps the new one and `permissions` still tells the truth.
-    slots_.bind(slot, previous);
+    (void)slots_.bind(slot, previous);
     return written;
   }
   return {};
@@ -54,7 +54,7 @@ Result<void> InputModule::set_stored(ShortcutSlot slot, std::string_view text) {
 void InputModule::bind_stored_shortcuts() {
   for (ShortcutSlot slot : {ShortcutSlot::capture, ShortcutSlot::clipboard}) {
     // A binding taken by another program must not stop start-up; the slot stays unbound.
-    slots_.bind(slot, stored_binding(slot));
+    (void)slots_.bind(slot, stored_binding(slot));
   }
 }
 
@@ -73,7 +73,7 @@ void InputModule::stop_recording() {
 void InputModule::send_stroke(std::string binding, bool release) {
   if (!recording_window_) return;
   // Fire-and-forget: a window closed meanwhile just misses the stroke.
-  services_.events.emit_to(*recording_window_, "shortcut-recorder-key", Json{{"binding", std::move(binding)}, {"release", release}});
+  services_.events.notify(*recording_window_, "shortcut-recorder-key", Json{{"binding", std::move(binding)}, {"release", release}});
 }
 
 void InputModule::pressed(int id) {
@@ -90,7 +90,7 @@ void InputModule::pressed(int id) {
       return deliver_selection();
     case ShortcutSlot::capture:
       // Fire-and-forget: without the panel there is nobody to start a capture.
-      services_.events.emit_to("main", "capture-shortcut", Json());
+      services_.events.notify("main", "capture-shortcut");
       return;
     case ShortcutSlot::clipboard:
       return show_clipboard_text();
@@ -108,9 +108,8 @@ void InputModule::deliver_text(const Result<Json>& result) {
   PanelFocus& panel = services_.panel;
   if (!panel.has_panel()) return;
   // The text still goes to the page when the panel could not take focus.
-  panel.focus_panel();
-  // Events are fire-and-forget: nothing is left to tell when delivery fails.
-  services_.events.emit_all("selection", result ? Json{{"Ok", *result}} : Json{{"Err", result.error().code}});
+  (void)panel.focus_panel();
+  services_.events.notify_all("selection", result ? Json{{"Ok", *result}} : Json{{"Err", result.error().code}});
 }
 
 void InputModule::deliver_selection() { deliver_text(read_selection()); }

@@ -74,7 +74,7 @@ Result<Json> library(LibraryServices& s, const Json& args) {
   }));
   // Announced after the lock is released, so a window's listener never waits
   // on it. A window that misses the news still sees the change on its next read.
-  if (changed) s.events.emit_all(action.ends_with("recent") ? "history-changed" : "favorites-changed", Json());
+  if (changed) s.events.notify_all(action.ends_with("recent") ? "history-changed" : "favorites-changed");
   return answer;
 }
 
@@ -100,7 +100,7 @@ Result<bool> favorite_state(LibraryServices& s, const Json& args) {
     return *saved;
   }));
   // Sent even when nothing changed, so every window settles on the stored state.
-  if (saved) s.events.emit_all("favorites-changed", Json());
+  if (saved) s.events.notify_all("favorites-changed");
   return state;
 }
 

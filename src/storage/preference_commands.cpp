@@ -45,7 +45,7 @@ Result<void> save_preferences(PreferenceServices& s, const Json& argument) {
   if (!written && rebound && current) {
     // Keep the binding in step with the record that is still stored; if even
     // that fails there is nothing better to restore.
-    s.selection_shortcut.bind(current->shortcut);
+    (void)s.selection_shortcut.bind(current->shortcut);
   }
   return written;
 }
@@ -115,7 +115,7 @@ Result<void> set_ui_option(PreferenceServices& s, const Json& args) {
 
   if (name == "appearance") s.theme.apply_theme(appearance_theme(value));
   // The option is stored; a panel that misses the news re-reads on its next open.
-  s.events.emit_to("main", "settings-changed", Json());
+  s.events.notify("main", "settings-changed");
   return {};
 }
 

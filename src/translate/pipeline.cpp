@@ -59,7 +59,7 @@ void Pipeline::report(const TranslationRequest& request, const SessionContext& c
   auto current = s_.store.locked([](sqlite3* db) { return read_session(db); });
   if (!current || !same_session(captured, *current)) return;
   // Nobody is left to tell when the main window is gone.
-  s_.events.emit_to("main", "translation", payload);
+  s_.events.notify("main", "translation", payload);
 }
 
 void Pipeline::run_service(const TranslationRequest& request, const SessionContext& captured,
@@ -129,7 +129,7 @@ Pipeline::Outcome Pipeline::finish(const TranslationRequest& request, const Sess
     return {};
   });
   if (!checked) return {fail(checked.error()), owner};
-  if (recorded) s_.events.emit_all("history-changed", Json());
+  if (recorded) s_.events.notify_all("history-changed");
   if (!service_succeeded) s_.last_error.record(translation.error().code);
   return {std::move(translation), owner};
 }
