@@ -104,6 +104,17 @@ bool screen_capturable() {
   return !refused;
 }
 
+bool through_xwayland() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return false;
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    // On X11 GDK gives a monitor its RandR output's name as its model.
+    const char* output = gdk_monitor_get_model(gdk_display_get_monitor(display, i));
+    if (output && g_str_has_prefix(output, "XWAYLAND")) return true;
+  }
+  return false;
+}
+
 void open_privacy_settings(bool screen) {
   // GNOME's settings program is the desktop settings Debian installs most;
   // without it there is no page to open and the view's explanation stands.

@@ -18,6 +18,8 @@ bool accessibility_enabled();
 Result<void> switch_accessibility_on();
 // A pixel of the root window can be read: screen captures would work.
 bool screen_capturable();
+// The X display is XWayland's, which names its outputs XWAYLAND<n>.
+bool through_xwayland();
 // Opens the desktop's settings on its accessibility page, or on its privacy
 // page for the screen; nothing when the desktop has no settings program.
 void open_privacy_settings(bool screen);

@@ -79,6 +79,7 @@ class ShellDesktop final : public Desktop {
 
   bool accessibility_enabled() override { return native::accessibility_enabled(); }
   bool screen_capturable() override { return native::screen_capturable(); }
+  bool through_xwayland() override { return native::through_xwayland(); }
   void open_privacy_settings(bool screen) override { native::open_privacy_settings(screen); }
   Result<void> switch_accessibility_on() override { return native::switch_accessibility_on(); }
 

@@ -48,6 +48,10 @@ class Desktop : public AddressOpener {
   virtual bool accessibility_enabled() = 0;
   // The screen's contents can be read (a capture would succeed).
   virtual bool screen_capturable() = 0;
+  // The program's display is XWayland in a Wayland session: grabbed keys
+  // reach it only while an X program has the focus, and a screen read sees
+  // only X programs' windows.
+  virtual bool through_xwayland() = 0;
   // Opens the desktop's settings on the page nearest to the screen-capture
   // or the accessibility permission. Best effort: the view explains the
   // permission either way, so a desktop without such a page is no error.
@@ -77,6 +81,7 @@ class HeadlessDesktop final : public Desktop {
   void pin_panel(bool) override {}
   bool accessibility_enabled() override { return false; }
   bool screen_capturable() override { return false; }
+  bool through_xwayland() override { return false; }
   void open_privacy_settings(bool) override {}
   Result<void> switch_accessibility_on() override { return fail("accessibility_unavailable", "no display"); }
   bool start_app_drag(std::string_view) override { return false; }

@@ -19,6 +19,7 @@ std::string stored_binding(Store& store, std::string_view key, std::string_view 
 Json permission_state(const PermissionServices& services) {
   return Json{{"accessibility", services.desktop.accessibility_enabled()},
               {"screen", services.desktop.screen_capturable()},
+              {"xwayland", services.desktop.through_xwayland()},
               {"clipboardShortcut", services.hot_keys.clipboard_registered()},
               {"clipboardBinding", stored_binding(services.store, settings_key::clipboard_shortcut, "Alt+Shift+V")},
               {"captureShortcut", services.hot_keys.capture_registered()},

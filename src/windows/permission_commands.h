@@ -28,7 +28,7 @@ struct PermissionServices {
 void bind_permission_commands(Dispatcher& dispatcher, PermissionServices services);
 
 // The state the preferences view shows: {"accessibility", "screen",
-// "clipboardShortcut", "clipboardBinding", "captureShortcut",
+// "xwayland", "clipboardShortcut", "clipboardBinding", "captureShortcut",
 // "captureBinding"}, a stored binding or its default. Never fails.
 Json permission_state(const PermissionServices& services);
 

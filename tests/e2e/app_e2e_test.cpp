@@ -149,6 +149,8 @@ TEST_F(ProbedApp, AnswersCommandsThroughTheMessageHandlerAndTheScheme) {
   EXPECT_EQ(posted["status"], 200);
   EXPECT_EQ(posted["type"], "application/json");
   EXPECT_EQ(parse_json(posted["body"].get<std::string>()), handled["result"]);
+  // Xvfb is a display of its own: nothing limits grabbed keys or screen reads.
+  EXPECT_EQ(run_->await("main", "command", "permissions")["result"]["xwayland"], false);
 }
 
 TEST_F(ProbedApp, TheOfficialServiceAnswersFromTheGatewayTheProgramStarted) {
@@ -313,6 +315,9 @@ TEST(AppOnWayland, ShowsItsPanelThroughXWaylandAndAnswersCommands) {
   EXPECT_EQ(panel->width, 440);
   Json handled = run.await("main", "command", "get_preferences");
   EXPECT_EQ(handled["result"]["firstLanguage"], "zh-Hans") << run.error_output();
+  // Grabbed keys reach the program only while an X program has the focus:
+  // the permission state says so rather than report them simply as held.
+  EXPECT_EQ(run.await("main", "command", "permissions")["result"]["xwayland"], true);
 }
 
 TEST(AppStartUp, AnUnsupportedSettingsVersionEndsStartUpAndLeavesTheFileAlone) {

@@ -21,6 +21,7 @@
 
   const inMain = async () => {
     report({ command: "get_preferences", ...(await call("get_preferences", {})) });
+    report({ command: "permissions", ...(await call("permissions", {})) });
     // The official service as built: the gateway the program started for itself.
     report({ command: "get_quota", ...(await call("get_quota", {})) });
     report({ posted: "get_preferences", ...(await post("quilo://app/invoke/get_preferences", { method: "POST", body: "{}" })) });

@@ -33,6 +33,7 @@ class ListedDesktop final : public Desktop {
   void pin_panel(bool pinned) override { pins.push_back(pinned); }
   bool accessibility_enabled() override { return accessibility; }
   bool screen_capturable() override { return screen; }
+  bool through_xwayland() override { return xwayland; }
   void open_privacy_settings(bool screen_page) override { privacy_pages.push_back(screen_page); }
   Result<void> switch_accessibility_on() override {
     if (!accessibility_switchable) return fail("accessibility_unavailable");
@@ -52,8 +53,8 @@ class ListedDesktop final : public Desktop {
   std::vector<double> heights;
   std::vector<bool> pins, privacy_pages;
   int drags = 0;
-  bool refuse_windows = false, accessibility = false, screen = false, button_held = false, has_program_file = false,
-       accessibility_switchable = true;
+  bool refuse_windows = false, accessibility = false, screen = false, xwayland = false, button_held = false,
+       has_program_file = false, accessibility_switchable = true;
 };
 
 struct SentEvent {
@@ -138,12 +139,13 @@ TEST_F(WindowCommands, PermissionsOnAFreshSystem) {
   Answer answer = call("permissions");
   ASSERT_EQ(answer.status, Answer::Status::ok);
   EXPECT_EQ(std::get<Json>(answer.value),
-            (Json{{"accessibility", false}, {"screen", false}, {"clipboardShortcut", false},
+            (Json{{"accessibility", false}, {"screen", false}, {"xwayland", false}, {"clipboardShortcut", false},
                   {"clipboardBinding", "Alt+Shift+V"}, {"captureShortcut", false}, {"captureBinding", "Alt+Shift+S"}}));
 
   ASSERT_TRUE(store_->write("capture_shortcut", "Ctrl+Alt+A"));
-  desktop_.accessibility = desktop_.screen = hot_keys_.capture = true;
+  desktop_.accessibility = desktop_.screen = desktop_.xwayland = hot_keys_.capture = true;
   Json state = std::get<Json>(call("permissions").value);
+  EXPECT_EQ(state["xwayland"], true);
   EXPECT_EQ(state["captureBinding"], "Ctrl+Alt+A");
   EXPECT_EQ(state["captureShortcut"], true);
   EXPECT_EQ(state["accessibility"], true);

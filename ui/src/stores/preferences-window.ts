@@ -27,6 +27,8 @@ import { followUiOptions, setUiOption, uiOptions } from "./ui-options";
 export type Permissions = Readonly<{
   accessibility: boolean;
   screen: boolean;
+  /** Runs through XWayland in a Wayland session: keys and screen reads are limited to X11 programs. */
+  xwayland: boolean;
   captureShortcut: boolean;
   captureBinding: string;
   clipboardShortcut: boolean;
@@ -57,6 +59,7 @@ export type WindowState = Readonly<{
 export const FALLBACK_PERMISSIONS: Permissions = {
   accessibility: false,
   screen: false,
+  xwayland: false,
   captureShortcut: true,
   captureBinding: "Alt+Shift+S",
   clipboardShortcut: false,

@@ -3,6 +3,7 @@
 
 import { SettingRow } from "../../../components/setting-row";
 import { DESKTOP_WORDS } from "../../../model/desktop-words";
+import { XWAYLAND_SHORTCUTS } from "../../../model/session-limits";
 import type { Preferences } from "../../../model/preferences";
 import {
   saveBinding,
@@ -55,9 +56,11 @@ export function GeneralPage({ appearance, preferences, permissions }: Props) {
       <PageSection
         heading="快捷键"
         note={
-          permissions.captureShortcut
-            ? "用全局快捷键唤起划词翻译或区域截图。"
-            : DESKTOP_WORDS.captureFromTray.text
+          permissions.xwayland
+            ? XWAYLAND_SHORTCUTS
+            : permissions.captureShortcut
+              ? "用全局快捷键唤起划词翻译或区域截图。"
+              : DESKTOP_WORDS.captureFromTray.text
         }
       >
         <SettingRow label="划词翻译" description="全局取词">

@@ -11,6 +11,7 @@ import { Disclosure } from "../../../components/disclosure";
 import { openPrivacySettings, readPermissions, setStatus, type Permissions } from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
 import { DESKTOP_WORDS } from "../../../model/desktop-words";
+import { XWAYLAND_LIMITS } from "../../../model/session-limits";
 import { PageSection } from "../page-section";
 import styles from "./permissions-page.module.css";
 
@@ -45,7 +46,10 @@ export function PermissionsPage({ permissions }: { permissions: Permissions }) {
           刷新状态
         </PushButton>
       }
-      note={missing ? DESKTOP_WORDS.permissionsMissing.text : DESKTOP_WORDS.permissionsGranted.text}
+      note={[
+        missing ? DESKTOP_WORDS.permissionsMissing.text : DESKTOP_WORDS.permissionsGranted.text,
+        permissions.xwayland ? XWAYLAND_LIMITS : "",
+      ].join("")}
     >
       {ENTRIES.map((entry) => (
         <PermissionEntry key={entry.key} entry={entry} granted={permissions[entry.key]} />
