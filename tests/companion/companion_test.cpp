@@ -11,6 +11,7 @@
 
 #include "apertium_modes.h"
 #include "core/child_process.h"
+#include "support/at_exit.h"
 #include "support/temp_dir.h"
 #include "translation_request.h"
 
@@ -129,10 +130,7 @@ TEST(CompanionWindow, CancelButtonEndsALongTranslation) {
     return run_companion(R"({"source":"en","target":"es","text":"Hello"})", slow.search_path(), give_up.get_token());
   });
   // Whatever fails below, the companion does not outlive the test.
-  struct GiveUp {
-    std::stop_source& source;
-    ~GiveUp() { source.request_stop(); }
-  } give_up_at_the_end{give_up};
+  test::AtExit give_up_at_the_end([&] { give_up.request_stop(); });
 
   SystemClock clock;
   auto xdotool = [&](std::vector<std::string> args) {

@@ -10,6 +10,7 @@
 
 #include "core/task_loop.h"
 #include "main/runtime.h"
+#include "support/at_exit.h"
 #include "support/temp_dir.h"
 
 namespace quilo {
@@ -133,6 +134,8 @@ TEST_F(DevHostTest, EventsReachOnlyTheirWindow) {
   std::promise<void> main_open, preferences_open;
   auto main_stream = watch("main", main_open);
   auto preferences_stream = watch("preferences", preferences_open);
+  // A failed assertion below must not leave the streams open for their 20 s.
+  test::AtExit close_streams([this] { events_.close_all(); });
   main_open.get_future().wait();
   preferences_open.get_future().wait();
 

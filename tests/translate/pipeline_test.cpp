@@ -442,10 +442,10 @@ TEST_F(PipelineTest, MainWindowGoneIsWindowClosedAndLeavesNothingRunning) {
 }
 
 TEST_F(PipelineTest, ManyRequestsStartedAndCancelledFromSeveralThreadsEachEndOnce) {
-  // Virtual time runs on by itself so official jobs get their polls.
-  std::atomic<bool> done = false;
-  std::jthread ticking([&] {
-    while (!done) {
+  // Virtual time runs on by itself so official jobs get their polls, until
+  // the thread is destroyed, however the test ends.
+  std::jthread ticking([&](std::stop_token done) {
+    while (!done.stop_requested()) {
       clock_.advance(100ms);
       std::this_thread::sleep_for(200us);
     }
@@ -478,7 +478,7 @@ TEST_F(PipelineTest, ManyRequestsStartedAndCancelledFromSeveralThreadsEachEndOnc
   }
   // Every started request ends exactly once.
   while (events_.terminal_translations() < static_cast<std::size_t>(started.load())) std::this_thread::yield();
-  done = true;
+  ticking.request_stop();
   EXPECT_EQ(events_.terminal_translations(), static_cast<std::size_t>(started.load()));
   EXPECT_EQ(pipeline_->active().size(), 0u);
   EXPECT_EQ(started + busy, 300);
