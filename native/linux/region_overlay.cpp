@@ -12,7 +12,9 @@
 
 #include "capture/overlay_placement.h"
 #include "capture/selection_drag.h"
+#include "capture/toolbar_layout.h"
 #include "capture/window_snapping.h"
+#include "capture_toolbar.h"
 #include "overlay_drawing.h"
 #include "x11_screen_shot.h"
 #include "x11_window_frames.h"
@@ -37,6 +39,7 @@ struct Panel {
   Rect selection;   // view coordinates
   Point pointer;    // view coordinates
   bool has_pointer = false;
+  std::unique_ptr<CaptureToolbar> toolbar;  // shown under a fixed selection in mode 0 and 3
 
   Size view() const { return {screen.width, screen.height}; }
   Point to_view(Point global) const { return {global.x - screen.x, global.y - screen.y}; }
@@ -83,6 +86,8 @@ struct RegionOverlay::State {
   void finish(Result<PickedRegion> result);
   void dismiss();
   void redraw_all();
+  void update_actions();
+  void act(std::string_view id);
   void update_cursor(Panel& panel);
   Panel* selected_panel();
 };
@@ -146,6 +151,9 @@ void RegionOverlay::State::show() {
     GtkWidget* layers = gtk_overlay_new();
     panel.area = gtk_drawing_area_new();
     gtk_container_add(GTK_CONTAINER(layers), panel.area);
+    panel.toolbar = std::make_unique<CaptureToolbar>([this](std::string_view id) { act(id); });
+    gtk_overlay_add_overlay(GTK_OVERLAY(layers), panel.toolbar->widget());
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(layers), panel.toolbar->widget(), TRUE);
     gtk_container_add(GTK_CONTAINER(panel.window), layers);
     gtk_widget_add_events(panel.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                           GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK);
@@ -221,6 +229,7 @@ void RegionOverlay::State::show() {
     gtk_widget_show_all(panel.window);
     update_cursor(panel);
   }
+  update_actions();
   monitors_handler = g_signal_connect(gdk_screen_get_default(), "monitors-changed",
                                       G_CALLBACK(+[](GdkScreen*, gpointer data) {
                                         state_of(data)->finish(fail("cancelled", "the monitors changed"));
@@ -440,6 +449,32 @@ void RegionOverlay::State::show_indicator(Rect region) {
 
 void RegionOverlay::State::redraw_all() {
   for (Panel& panel : panels) gtk_widget_queue_draw(panel.area);
+  update_actions();
+}
+
+void RegionOverlay::State::update_actions() {
+  // Scroll capture and recording bring their own controls (not built yet).
+  bool offered = !follows && drag == DragKind::none && (mode == 0 || mode == 3);
+  for (Panel& panel : panels) {
+    if (!panel.window) continue;
+    if (offered && !panel.selection.empty()) {
+      panel.toolbar->show_for(panel.selection, panel.view());
+    } else {
+      panel.toolbar->hide();
+    }
+  }
+}
+
+void RegionOverlay::State::act(std::string_view id) {
+  ToolbarChoice choice = toolbar_choice(id);
+  switch (choice.kind) {
+    case ToolbarChoice::Kind::cancel:
+      return finish(fail("cancelled"));
+    case ToolbarChoice::Kind::scroll_mode:
+      return select_mode(1);
+    case ToolbarChoice::Kind::capture:
+      return capture(std::string(choice.entry));
+  }
 }
 
 void RegionOverlay::State::update_cursor(Panel& panel) {
