@@ -57,7 +57,11 @@ Result<std::unique_ptr<GatewayStore>> GatewayStore::open(std::unique_ptr<SqlData
 }
 
 Result<std::unique_ptr<GatewayStore>> GatewayStore::open_file(const std::filesystem::path& file) {
-  return open(TRY(SqliteDatabase::open(file)));
+  auto store = TRY(open(TRY(SqliteDatabase::open(file))));
+  // A file in the data folder has one gateway at a time: what an earlier run
+  // left running is nobody's now, and need not wait for its lease to run out.
+  TRY(change(*store->db_, "UPDATE jobs SET state='queued', leased_by='' WHERE state='running'", {}));
+  return store;
 }
 
 Result<void> GatewayStore::add_session(const SessionRecord& s) {

@@ -36,7 +36,8 @@ class GatewayStore {
   // Applies every migration the database lacks; "storage_error" also for a
   // database newer than this program.
   static Result<std::unique_ptr<GatewayStore>> open(std::unique_ptr<SqlDatabase> database);
-  // A SQLite file, made when missing.
+  // A SQLite file, made when missing; jobs an earlier run left running are
+  // queued again at once.
   static Result<std::unique_ptr<GatewayStore>> open_file(const std::filesystem::path& file);
 
   Result<void> add_session(const SessionRecord& session);

@@ -12,6 +12,7 @@
 #include "gateway/schema.h"
 #include "gateway/secrets.h"
 #include "gateway/store.h"
+#include "support/temp_dir.h"
 
 namespace quilo::test {
 namespace {
@@ -175,6 +176,21 @@ TEST_P(GatewayStoreOn, InstancesClaimingAtOnceNeverTakeTheSameJob) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GatewayStoreOn, ::testing::Values("sqlite", "postgres"), engine_name);
+
+TEST(GatewayStoreFile, JobsAnEarlierRunLeftRunningAreFreeAtOnce) {
+  TempDir folder;
+  auto file = folder.path() / "gateway.sqlite3";
+  {
+    auto store = GatewayStore::open_file(file).value();
+    gateway::JobRecord stored;
+    ASSERT_EQ(store->submit_job({.key = kFirst, .text = "t", .source = "en", .target = "ja"}, 1, 10, stored).value(),
+              gateway::Submission::created);
+    ASSERT_TRUE(store->claim_job(kFirst, {"earlier-run", INT64_MAX}).value());
+  }
+  auto store = GatewayStore::open_file(file).value();
+  EXPECT_EQ(store->job(kFirst).value()->state, "queued");
+  EXPECT_EQ(store->claim_next({"this-run", 2'000}, 1'000).value(), kFirst);
+}
 
 TEST(BeijingDay, DaysTurnAtSixteenHundredUtc) {
   struct Case {
