@@ -15,6 +15,7 @@
 #include <string>
 
 #include "capture/png_image.h"
+#include "capture/overlay_driving.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
 
@@ -73,24 +74,15 @@ class Overlay : public testing::Test {
   void open() {
     answer_.reset();
     desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
-    serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
+    test::serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
     // The overlay grabs keys and pointer once the server has shown its
     // window; input faked before that would go to the windows beneath.
-    serve_until([] { return input_held_by_another_client(); });
+    test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
   }
 
   Result<PickedRegion> answer() {
-    serve_until([this] { return answer_.has_value(); });
+    test::serve_until([this] { return answer_.has_value(); });
     return std::move(*answer_);
-  }
-
-  // Serves GTK's events until `done` holds; a timer wakes the loop to look
-  // again, since XTest events from our other connection arrive in their own time.
-  template <class Condition>
-  static void serve_until(Condition done) {
-    guint wake = g_timeout_add(20, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    while (!done()) g_main_context_iteration(nullptr, TRUE);
-    g_source_remove(wake);
   }
 
   static int overlay_windows() {
@@ -102,17 +94,6 @@ class Overlay : public testing::Test {
     }
     g_list_free(toplevels);
     return mapped;
-  }
-
-  // Whether some other client holds the keyboard, as the overlay does while
-  // it is up: our own attempt to grab it is refused then. A grab we got is
-  // given back at once (the overlay tries again until it has its own).
-  static bool input_held_by_another_client() {
-    Display* display = keyboard_->display();
-    int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
-    XSync(display, False);
-    return status == AlreadyGrabbed;
   }
 
   // What the screen shows at (`x`, `y`): the root's pattern, and the
@@ -188,7 +169,7 @@ TEST_F(Overlay, EscapeCancelsAndASecondOverlayWhileOneIsUpIsBusy) {
   Result<PickedRegion> picked = answer();
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
-  serve_until([] { return overlay_windows() == 0; });
+  test::serve_until([] { return overlay_windows() == 0; });
 }
 
 }  // namespace
