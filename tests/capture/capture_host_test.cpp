@@ -84,7 +84,9 @@ class CaptureHostTest : public ::testing::Test {
     auto response = client_.Post("/invoke/editor_image", {{"Authorization", "Bearer secret-token"}},
                                  dump_json(Json{{"imageId", id}}), "application/json");
     if (!response) return "no answer";
-    if (response->status == 200) EXPECT_EQ(response->get_header_value("Content-Type"), "image/png");
+    if (response->status == 200) {
+      EXPECT_EQ(response->get_header_value("Content-Type"), "image/png");
+    }
     return response->body;
   }
 };
