@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The selection overlay on a virtual display, played with XTest: a click takes the window under it, a drag a rectangle, and
+// The selection overlay on a virtual display, with or without a compositor
+// (OVERLAY_TEST_COMPOSITOR set), played with XTest: a click takes the window under it, a drag a rectangle, and
 // what comes back is exactly those pixels of the screen; Escape cancels and
 // a second overlay while one is up is refused.
 // GoogleTest before Xlib, whose None macro would break its headers.
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
 #include <gtk/gtk.h>
+
+#include <signal.h>
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +59,10 @@ class Overlay : public testing::Test {
     Display* display = keyboard_->display();
     Pixmap pixmap = pattern_pixmap(display);
     XSetWindowBackgroundPixmap(display, DefaultRootWindow(display), pixmap);
+    // A compositor paints the desktop from this property, not from the root's background.
+    Atom root_pixmap = XInternAtom(display, "_XROOTPMAP_ID", False);
+    XChangeProperty(display, DefaultRootWindow(display), root_pixmap, XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pixmap), 1);
     XClearWindow(display, DefaultRootWindow(display));
     // Another program's window; its background tiles the pattern from its own corner.
     XSetWindowAttributes attributes{};
@@ -63,11 +71,26 @@ class Overlay : public testing::Test {
                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap, &attributes);
     XMapWindow(display, window_);
     XSync(display, False);
+    if (g_getenv("OVERLAY_TEST_COMPOSITOR")) start_compositor();
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   }
   static void TearDownTestSuite() {
+    if (compositor_) kill(compositor_, SIGTERM);
     delete keyboard_;
     keyboard_ = nullptr;
+  }
+
+  // xcompmgr, so that the screen is what a compositor shows; ready once it
+  // owns the compositing manager selection.
+  static void start_compositor() {
+    char program[] = "xcompmgr";
+    char* argv[] = {program, nullptr};
+    GError* error = nullptr;
+    ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &compositor_, &error))
+        << error->message;
+    Display* display = keyboard_->display();
+    Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    test::serve_until([&] { return XGetSelectionOwner(display, selection) != 0; });
   }
 
   // Opens the overlay and serves events until its windows are up and hold the pointer.
@@ -123,6 +146,7 @@ class Overlay : public testing::Test {
   static constexpr int window_x = 150, window_y = 120, window_width = 300, window_height = 200;
   static inline test::XKeyboard* keyboard_ = nullptr;
   static inline Window window_ = 0;
+  static inline GPid compositor_ = 0;
   native::GtkCaptureDesktop desktop_;
   std::optional<Result<PickedRegion>> answer_;
 };
