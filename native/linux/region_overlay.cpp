@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/editor_geometry.h"
 #include "capture/overlay_placement.h"
 #include "capture/selection_drag.h"
 #include "capture/toolbar_layout.h"
@@ -36,6 +37,7 @@ struct Panel {
   GtkWidget* window = nullptr;
   GtkWidget* area = nullptr;
   Rect screen;      // global
+  Rect work_area;   // global: the screen less the desktop's panels
   Rect selection;   // view coordinates
   Point pointer;    // view coordinates
   bool has_pointer = false;
@@ -142,6 +144,10 @@ void RegionOverlay::State::show() {
     gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
     panel.screen = {static_cast<double>(area.x), static_cast<double>(area.y), static_cast<double>(area.width),
                     static_cast<double>(area.height)};
+    GdkRectangle work{};
+    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &work);
+    panel.work_area = {static_cast<double>(work.x), static_cast<double>(work.y), static_cast<double>(work.width),
+                       static_cast<double>(work.height)};
     // Override-redirect: no window manager moves, decorates or animates it.
     panel.window = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_title(GTK_WINDOW(panel.window), "奇洛截图");
@@ -415,8 +421,10 @@ void RegionOverlay::State::capture(const std::string& entry) {
     State* state;
     Result<std::string> png;
     std::string entry;
+    EditorFrame editor;  // where the editor will open over the region
   };
-  std::thread([pixels = std::move(pixels), encoded = new Encoded{alive, this, {}, entry}]() mutable {
+  EditorFrame editor = editor_content_frame(region, panel->work_area);
+  std::thread([pixels = std::move(pixels), encoded = new Encoded{alive, this, {}, entry, editor}]() mutable {
     encoded->png = encode_png(pixels);
     g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
       auto* e = static_cast<Encoded*>(data);
@@ -424,7 +432,8 @@ void RegionOverlay::State::capture(const std::string& entry) {
         if (!e->png) {
           e->state->finish(fail("capture_failed", e->png.error().message));
         } else {
-          e->state->finish(PickedRegion{std::move(*e->png), e->entry});
+          e->state->finish(
+              PickedRegion{std::move(*e->png), e->entry, e->editor.toolbar_above, e->editor.right_inset});
         }
       }
       return G_SOURCE_REMOVE;
