@@ -19,6 +19,7 @@
 #include <string>
 
 #include "capture/png_image.h"
+#include "capture/toolbar_layout.h"
 #include "capture/overlay_driving.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
@@ -169,6 +170,41 @@ TEST_F(Overlay, ADragTakesTheRectangle) {
   Result<PickedRegion> picked = answer();
   ASSERT_TRUE(picked) << picked.error().code;
   expect_screen(picked->png, 400, 250, 300, 120);  // across the window's corner
+}
+
+// Whether the screen shows white at (`x`, `y`), as the toolbar's card does
+// and the dimmed screen never does.
+bool white_at(Display* display, int x, int y) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return false;
+  unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return (pixel & 0xf0f0f0) == 0xf0f0f0;
+}
+
+TEST_F(Overlay, TheToolbarsCopyButtonTakesTheSelection) {
+  open();
+  keyboard_->drag(400, 250, 700, 370);
+  Rect selection{400, 250, 300, 120};
+  Size view{screen_width, screen_height};
+  ToolbarLayout layout = lay_out_toolbar(selection, view);
+  Point origin = place_toolbar(selection, layout.size, view);
+  // The toolbar appears once the release is handled; a click before would start a new rectangle.
+  test::serve_until([&] {
+    return white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
+                    static_cast<int>(origin.y + 2));
+  });
+  std::optional<Rect> copy;
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action >= 0 && toolbar_actions()[item.action].id == "copy_image") copy = item.frame;
+  }
+  ASSERT_TRUE(copy);
+  keyboard_->click(static_cast<int>(origin.x + copy->x + copy->width / 2),
+                   static_cast<int>(origin.y + copy->y + copy->height / 2));
+  Result<PickedRegion> picked = answer();
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->entry, "copy");
+  expect_screen(picked->png, 400, 250, 300, 120);
 }
 
 TEST_F(Overlay, AClickWithoutAWindowTakesTheWholeScreen) {
