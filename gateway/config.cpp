@@ -45,6 +45,7 @@ Result<EngineConfig> read_engine(const Json& entry) {
     }
     engine.model = TRY(required_text(entry, "model"));
     engine.key_file = TRY(required_text(entry, "keyFile"));
+    if (entry.contains("caFile")) engine.ca_file = TRY(required_text(entry, "caFile"));
   } else if (engine.kind != "apertium") {
     return invalid("unknown engine kind \"" + engine.kind + "\"");
   }

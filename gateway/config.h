@@ -12,7 +12,8 @@
 //     "behindProxy": false,
 //     "engines": [
 //       {"kind": "chat-completions", "url": "https://…/v1/chat/completions",
-//        "keyFile": "/etc/quilo-gateway/upstream.key", "model": "…", "pairs": ["*-zh-Hans"]},
+//        "keyFile": "/etc/quilo-gateway/upstream.key", "model": "…", "pairs": ["*-zh-Hans"],
+//        "caFile": "/etc/quilo-gateway/upstream-ca.pem"},
 //       {"kind": "apertium", "pairs": ["*"]}
 //     ],
 //     "mail": {"kind": "smtp", "host": "smtp.example.com", "port": 587, "security": "starttls",
@@ -25,7 +26,9 @@
 // "database" (a libpq connection string or URI) the state lives in
 // PostgreSQL, shared by every instance given the same one, and "dataDir" is
 // not needed; a job whose instance stops renewing its hold is taken over by
-// another after "leaseSeconds". Mail
+// another after "leaseSeconds". An engine's optional "caFile" names the
+// private authority of an upstream whose certificate no public one signs.
+// Mail
 // "print" writes each e-mail code to standard output (a development set-up);
 // "smtp" sends it through a relay ("security": "starttls", "tls" from the
 // first byte, or "none" for a relay on the same machine), the password read
@@ -49,6 +52,7 @@ struct EngineConfig {
   std::string kind;  // "chat-completions" or "apertium"
   std::string url, model;
   std::filesystem::path key_file;  // chat-completions: the upstream key, one line
+  std::optional<std::filesystem::path> ca_file;  // chat-completions: a private authority its certificate comes from
   std::vector<std::string> pairs;  // patterns "source-target"
 };
 

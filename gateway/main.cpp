@@ -293,7 +293,11 @@ struct Listening {
 
 // Serves as `config` says or, with `check_only`, only makes sure it could.
 Result<void> run_with(GatewayConfig config, bool check_only, const std::string& name, Listening listening) {
-  CurlHttpClient http;
+  std::vector<std::filesystem::path> authorities;
+  for (const EngineConfig& entry : config.engines) {
+    if (entry.ca_file) authorities.push_back(*entry.ca_file);
+  }
+  CurlHttpClient http = TRY(CurlHttpClient::with_extra_ca(authorities));
   auto engine = TRY(configured_engine(config, http));
   if (config.tls_certificate) {
     // Made once here so that a bad pair of files is found by --check-config too.

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Starting the development host with a gateway beside it (the fake one, or
-// the real quilo-gateway in its development mode translating through a fake
-// provider), and calling it as the page does. Paths come from QUILO_DEVSERVER,
+// the real quilo-gateway translating through a fake provider), and calling it
+// as the page does. Paths come from QUILO_DEVSERVER,
 // QUILO_FAKE_GATEWAY, QUILO_GATEWAY and QUILO_FAKE_PROVIDER.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
+
+import { startSmtpSink } from "./smtp-sink.mjs";
 
 // Starts a program and answers it with the JSON of its first line; `lines`
 // holds every later line that is a JSON object.
@@ -31,21 +33,37 @@ export async function startHost() {
   return hostBeside(gateway, () => gateway.child.stdin.end());
 }
 
-// The development host on quilo-gateway --dev with `gatewayArgs`, the gateway
-// translating through a fake chat-completions provider. The answer also has
-// `codeFor(email)`, the last e-mail code the gateway printed for that address,
-// and `gatewayProcess`.
-export async function startHostOnGateway(gatewayArgs = []) {
+// The development host on the real quilo-gateway as the desktop program
+// starts it (--embedded, with a configuration of the test's own): it
+// translates through a fake chat-completions provider and mails its codes to
+// a relay on loopback. `limits` go into the configuration as they are. The
+// answer also has `codeFor(email)`, the code in the last message the relay
+// got for that address, and `gatewayProcess`.
+export async function startHostOnGateway(limits = {}) {
   const provider = await start(process.env.QUILO_FAKE_PROVIDER, ["openai-chat-completions"]);
-  const gateway = await start(process.env.QUILO_GATEWAY, [
-    "--dev", "--upstream-url", provider.ready.endpoint, "--upstream-key", provider.ready.key,
-    "--upstream-ca", provider.ready.caFile, ...gatewayArgs,
-  ]);
+  const relay = await startSmtpSink();
+  const folder = mkdtempSync(join(tmpdir(), "quilo-gateway-"));
+  writeFileSync(join(folder, "upstream.key"), `${provider.ready.key}\n`);
+  writeFileSync(join(folder, "config.json"), JSON.stringify({
+    dataDir: folder,
+    limits,
+    engines: [{
+      kind: "chat-completions", url: provider.ready.endpoint, keyFile: join(folder, "upstream.key"),
+      caFile: provider.ready.caFile, model: "default", pairs: ["*"],
+    }],
+    mail: { kind: "smtp", host: "127.0.0.1", port: relay.port, security: "none", from: "codes@quilo.test" },
+  }));
+  const gateway = await start(process.env.QUILO_GATEWAY, ["--embedded", folder]);
   const host = await hostBeside(gateway, () => {
     gateway.child.stdin.end();
     provider.child.stdin.end();
+    relay.stop();
+    rmSync(folder, { recursive: true, force: true });
   });
-  host.codeFor = (email) => gateway.lines.findLast((line) => line.email === email)?.code;
+  host.codeFor = (email) => {
+    const mail = relay.messages.findLast((message) => message.to.includes(email));
+    return mail && /\b(\d{6})\b/.exec(mail.data)?.[1];
+  };
   host.gatewayProcess = gateway.child;
   return host;
 }

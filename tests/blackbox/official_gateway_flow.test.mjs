@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The program's official service on the real gateway: quilo-devserver talks
-// to quilo-gateway in its development mode, which translates through a fake
-// chat-completions provider. A guest translates until the day's limit, signs
-// in with the e-mail code the gateway printed, sends feedback and signs out.
+// to quilo-gateway as the desktop program starts it, translating through a
+// fake chat-completions provider and mailing codes to a relay on loopback. A
+// guest translates until the day's limit, signs in with the e-mail code the
+// relay received, sends feedback and signs out.
 // Needs QUILO_DEVSERVER, QUILO_GATEWAY and QUILO_FAKE_PROVIDER.
 import assert from "node:assert/strict";
 import { randomUUID } from "node:crypto";
@@ -13,7 +14,7 @@ import { startHostOnGateway } from "./harness.mjs";
 
 let host;
 before(async () => {
-  host = await startHostOnGateway(["--guest-daily-limit", "2"]);
+  host = await startHostOnGateway({ guestDaily: 2 });
 });
 after(() => host?.stop());
 
