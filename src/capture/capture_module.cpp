@@ -7,7 +7,6 @@
 
 #include "capture/capture_files.h"
 #include "capture/capture_link.h"
-#include "capture/editor_geometry.h"
 #include "capture/pin_geometry.h"
 #include "capture/png_image.h"
 #include "capture/qr_codes.h"
@@ -77,13 +76,11 @@ Result<Json> CaptureModule::captured_region(Result<PickedRegion> picked) {
   region_ = picked->region;
   visible_ = picked->visible;
   scale_ = picked->scale;
-  // The page lines its toolbar up with the region inside the editor's frame.
-  EditorFrame placed = visible_.empty() ? EditorFrame{} : editor_content_frame(region_, visible_);
   return Json{{"imageId", id},
               {"editable", true},
               {"entry", entry},
-              {"toolbarAbove", placed.toolbar_above},
-              {"rightInset", placed.right_inset}};
+              {"toolbarAbove", picked->toolbar_above},
+              {"rightInset", picked->right_inset}};
 }
 
 Result<std::string> CaptureModule::hold(std::string png, std::string entry) {

@@ -101,10 +101,8 @@ TEST_F(CaptureModuleTest, OneOverlayAtATimeAndTheOwnerClosingCancelsIt) {
   EXPECT_EQ(last_error_.read().value(), "busy");
 
   auto third = start();
-  // Near the bottom of the screen: the editor's toolbar goes above, 320 wide around the 100 of the region.
   on_main([this] {
-    overlay_.select({.png = test::qr_png(8, 8, {}), .entry = "copy", .region = {500, 950, 100, 50},
-                     .visible = {0, 0, 1920, 1080}});
+    overlay_.select({.png = test::qr_png(8, 8, {}), .entry = "copy", .toolbar_above = true, .right_inset = 102});
   });
   Result<Json> region = third.get();
   ASSERT_TRUE(region) << region.error().code;
