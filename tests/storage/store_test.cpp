@@ -103,7 +103,8 @@ TEST(Store, FolderThatCannotBeCreatedFails) {
 TEST(Store, HolderFailingWhileLockedPoisonsEveryLaterAccess) {
   TempDir dir;
   auto store = std::move(Store::open(dir.path()).value());
-  EXPECT_THROW(store->locked([](sqlite3*) -> Result<void> { throw std::runtime_error("holder failed"); }),
+  // Only the throw is looked at: the body never answers.
+  EXPECT_THROW((void)store->locked([](sqlite3*) -> Result<void> { throw std::runtime_error("holder failed"); }),
                std::runtime_error);
   EXPECT_EQ(store->read("k").error().code, "storage_error");
   EXPECT_EQ(store->write("k", "v").error().code, "storage_error");
