@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A keyboard and mouse played through XTest on the test's own connection to
-// the display, and key grabs held as another program would hold them.
+// the display, key grabs held as another program would hold them, and
+// whether another client holds the keyboard.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -86,5 +87,16 @@ class XKeyboard {
   KeyCode code(KeySym keysym) { return XKeysymToKeycode(display_, keysym); }
   Display* display_;
 };
+
+// Whether some other client holds the keyboard, as the selection overlay does
+// once the server shows it: our own attempt to grab it on `display` is refused
+// then. A grab we got is given back at once (the overlay tries again until
+// it has its own).
+inline bool input_held_by_another_client(Display* display) {
+  int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  XSync(display, False);
+  return status == AlreadyGrabbed;
+}
 
 }  // namespace quilo::test
