@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// The capture hot key end to end, median and slowest of 30 presses after 3
+// untimed ones: from the key press (XTest) to the selection overlay's first
+// frame on the screen, seen as the mode bar's dark ground appearing over a
+// white desktop (XDamage wakes each look). Escape ends each overlay, and the
+// page's "cancelled" answer comes before the next press. Run under a display
+// and a session bus of its own (scripts/bench starts both).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "probed_program.h"
+#include "x11_windows.h"
+#include "x_keyboard.h"
+
+int main() {
+  using namespace quilo;
+  using Clock = std::chrono::steady_clock;
+  constexpr int warm_up = 3, presses = 30;
+  constexpr int mode_bar_width = 408, mode_bar_middle = 6 + 48 / 2;
+
+  test::XKeyboard keyboard;
+  test::X11Windows x11;
+  if (!keyboard.connected() || !x11.connected()) {
+    return std::fprintf(stderr, "capture_hot_key_bench: no display\n"), 1;
+  }
+  Display* display = keyboard.display();
+  int screen = DefaultScreen(display);
+  XSetWindowBackground(display, DefaultRootWindow(display), WhitePixel(display, screen));
+  XClearWindow(display, DefaultRootWindow(display));
+  // The pointer away from the mode bar, so that the magnifier stays clear of the probed pixel.
+  int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+  XTestFakeMotionEvent(display, -1, width - 20, height - 20, CurrentTime);
+  XSync(display, False);
+  // Inside the mode bar's left margin, left of its grip and buttons.
+  int probe_x = (width - std::min(width, mode_bar_width)) / 2 + 3, probe_y = mode_bar_middle;
+
+  test::ProbedProgram run(QUILO_CAPTURE_PROBE_SCRIPT);
+  if (!run.await("ready", true).is_object()) {
+    std::fprintf(stderr, "capture_hot_key_bench: the program did not start\n%s", run.error_output().c_str());
+    return 1;
+  }
+  std::vector<double> shown_ms;
+  for (int i = 0; i < warm_up + presses; ++i) {
+    auto start = Clock::now();
+    keyboard.press({XK_Alt_L, XK_Shift_L}, XK_s);
+    if (!x11.wait_for_brightness(probe_x, probe_y, [](int b) { return b < 80; }, std::chrono::seconds(10))) {
+      return std::fprintf(stderr, "capture_hot_key_bench: press %d drew no overlay\n%s", i,
+                          run.error_output().c_str()), 1;
+    }
+    if (i >= warm_up) shown_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    // The overlay takes the keyboard a little after its first frame.
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); !test::input_held_by_another_client(display);) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (Clock::now() > deadline) return std::fprintf(stderr, "capture_hot_key_bench: press %d: no grab\n", i), 1;
+    }
+    keyboard.press({}, XK_Escape);
+    Json ended = run.await([](const Json& r) { return r.contains("capture"); });
+    if (ended["capture"] != Json({{"error", "cancelled"}})) {
+      return std::fprintf(stderr, "capture_hot_key_bench: press %d ended with %s\n", i, dump_json(ended).c_str()), 1;
+    }
+    if (!x11.wait_for_brightness(probe_x, probe_y, [](int b) { return b > 200; }, std::chrono::seconds(10))) {
+      return std::fprintf(stderr, "capture_hot_key_bench: the overlay of press %d stayed\n", i), 1;
+    }
+  }
+  std::ranges::sort(shown_ms);
+  std::printf("capture hot key -> overlay's first frame on screen (%dx%d): median %.1f ms, p99 %.1f ms, "
+              "slowest %.1f ms (%d presses)\n",
+              width, height, shown_ms[shown_ms.size() / 2], shown_ms[shown_ms.size() * 99 / 100], shown_ms.back(),
+              presses);
+  return 0;
+}
