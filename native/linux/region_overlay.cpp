@@ -4,6 +4,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 
 #include <optional>
 #include <string>
@@ -116,7 +117,9 @@ void RegionOverlay::State::hide_own_windows() {
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item; item = item->next) {
     GtkWidget* window = GTK_WIDGET(item->data);
-    if (!gtk_widget_get_mapped(window)) continue;
+    // A plug (the status icon) lives inside the tray, part of the desktop
+    // in the picture; hiding it would take it out of the tray meanwhile.
+    if (!gtk_widget_get_mapped(window) || GTK_IS_PLUG(window)) continue;
     hidden.push_back(GTK_WIDGET(g_object_ref(window)));
     gtk_widget_hide(window);
   }

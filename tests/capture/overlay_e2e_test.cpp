@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 // clang-format on
 #include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 
 #include <signal.h>
 
@@ -230,6 +231,25 @@ TEST_F(Overlay, EscapeCancelsAndASecondOverlayWhileOneIsUpIsBusy) {
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
   test::serve_until([] { return overlay_windows() == 0; });
+}
+
+// Last: our windows leave the screen's picture and come back afterwards,
+// while a plug, which lives in the tray as the status icon does, stays.
+TEST_F(Overlay, OurWindowsHideWhileTheOverlayIsUpButAPlugStays) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* plug = gtk_plug_new(0);
+  gtk_widget_show(window);
+  gtk_widget_show(plug);
+  test::serve_until([&] { return gtk_widget_get_mapped(window) && gtk_widget_get_mapped(plug); });
+  open();
+  EXPECT_FALSE(gtk_widget_get_mapped(window));
+  EXPECT_TRUE(gtk_widget_get_mapped(plug));
+  keyboard_->press({}, XK_Escape);
+  EXPECT_FALSE(answer());
+  EXPECT_TRUE(gtk_widget_get_mapped(window));
+  EXPECT_TRUE(gtk_widget_get_mapped(plug));
+  gtk_widget_destroy(plug);
+  gtk_widget_destroy(window);
 }
 
 }  // namespace
