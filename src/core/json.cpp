@@ -5,23 +5,44 @@ namespace quilo {
 
 namespace {
 
+// nlohmann's own DOM builder, told to stop at the first array or object
+// that opens one level too deep. The parser itself walks any depth without
+// recursion, but copying, comparing and dumping a value recurse once per
+// level: a few megabytes of "[" from a service would overflow the stack
+// there. Nothing we read comes near this depth. Stopping there, rather than
+// discarding each deeper level and reading on, keeps such a text as cheap
+// to reject as its first few hundred bytes.
+template <class J>
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<J> {
+  using Builder = nlohmann::detail::json_sax_dom_parser<J>;
+
+ public:
+  explicit DepthLimitedBuilder(J& root) : Builder(root, /*allow_exceptions=*/false) {}
+
+  bool start_object(std::size_t size) { return opens() && Builder::start_object(size); }
+  bool start_array(std::size_t size) { return opens() && Builder::start_array(size); }
+  bool end_object() { --depth_; return Builder::end_object(); }
+  bool end_array() { --depth_; return Builder::end_array(); }
+
+  bool too_deep() const { return too_deep_; }
+
+ private:
+  bool opens() {
+    too_deep_ = ++depth_ > max_json_depth;
+    return !too_deep_;
+  }
+
+  int depth_ = 0;
+  bool too_deep_ = false;
+};
+
 template <class J>
 Result<J> parse_as(std::string_view text) {
-  // The parser itself walks any depth without recursion, but copying,
-  // comparing and dumping a value recurse once per level: a few megabytes of
-  // "[" from a service would overflow the stack there. Nothing we read comes
-  // near this depth.
-  bool too_deep = false;
-  auto limit_depth = [&too_deep](int depth, typename J::parse_event_t event, J&) {
-    using Event = typename J::parse_event_t;
-    // The outermost array or object starts at depth 0.
-    bool opens = event == Event::array_start || event == Event::object_start;
-    if (opens && depth >= max_json_depth) too_deep = true;
-    return !too_deep;
-  };
-  J value = J::parse(text, limit_depth, /*allow_exceptions=*/false);
-  if (too_deep) return fail("invalid_json", "nested deeper than " + std::to_string(max_json_depth) + " levels");
-  if (value.is_discarded()) return fail("invalid_json");
+  J value;
+  DepthLimitedBuilder<J> builder(value);
+  bool parsed = J::sax_parse(text, &builder);
+  if (builder.too_deep()) return fail("invalid_json", "nested deeper than " + std::to_string(max_json_depth) + " levels");
+  if (!parsed || builder.is_errored()) return fail("invalid_json");
   return value;
 }
 
