@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "probed_program.h"
@@ -64,11 +63,8 @@ int main() {
       }
       if (i >= warm_up) shown_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       // The overlay takes the keyboard a little after its first frame.
-      for (auto deadline = Clock::now() + std::chrono::seconds(10); !test::input_held_by_another_client(display);) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        if (Clock::now() > deadline) {
-          return std::fprintf(stderr, "capture_hot_key_bench: press %d: no grab\n", i), false;
-        }
+      if (!test::wait_until_input_held_by_another_client(display, std::chrono::seconds(10))) {
+        return std::fprintf(stderr, "capture_hot_key_bench: press %d: no grab\n", i), false;
       }
       keyboard.press({}, XK_Escape);
       Json ended = run.await([](const Json& r) { return r.contains("capture"); });

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "probed_program.h"
 #include "x11_windows.h"
@@ -44,13 +43,8 @@ class CaptureHotKey : public ::testing::Test {
     EXPECT_TRUE(attributes.override_redirect);
     EXPECT_EQ(attributes.width, DisplayWidth(display, DefaultScreen(display)));
     EXPECT_EQ(attributes.height, DisplayHeight(display, DefaultScreen(display)));
-    // The overlay grabs the keyboard after the server mapped it, and no
-    // event tells another client when; so look again until it holds it.
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!test::input_held_by_another_client(keyboard_->display())) {
-      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
+    // The overlay grabs the keyboard after the server mapped it.
+    if (!test::wait_until_input_held_by_another_client(keyboard_->display(), 60s)) return std::nullopt;
     return overlay;
   }
 

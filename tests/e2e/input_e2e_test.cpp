@@ -60,6 +60,12 @@ TEST_F(InputEndToEnd, CopyTextFillsTheClipboardAndEmptyTextLeavesIt) {
 TEST_F(InputEndToEnd, TheCaptureKeyReachesThePanel) {
   keyboard_->press({XK_Alt_L, XK_Shift_L}, XK_s);
   EXPECT_TRUE(run_->await(event_named("capture-shortcut")).is_object());
+  // The page opens the selection overlay, which holds keys and pointer until Escape.
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.wait_for(run_->pid(), "奇洛截图", std::chrono::seconds(10)));
+  ASSERT_TRUE(test::wait_until_input_held_by_another_client(keyboard_->display(), std::chrono::seconds(10)));
+  keyboard_->press({}, XK_Escape);
+  EXPECT_TRUE(x11.wait_until_gone(run_->pid(), "奇洛截图", std::chrono::seconds(10)));
 }
 
 TEST_F(InputEndToEnd, TheSelectionKeyDeliversAnotherProgramsSelection) {

@@ -8,8 +8,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <initializer_list>
 #include <iterator>
+#include <thread>
 
 namespace quilo::test {
 
@@ -97,6 +99,18 @@ inline bool input_held_by_another_client(Display* display) {
   if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
   XSync(display, False);
   return status == AlreadyGrabbed;
+}
+
+// Waits until another client holds the keyboard; false when `patience`
+// passed first. No event tells a client of another's grab, so this looks
+// again every 20 ms.
+inline bool wait_until_input_held_by_another_client(Display* display, std::chrono::seconds patience) {
+  auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!input_held_by_another_client(display)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace quilo::test
