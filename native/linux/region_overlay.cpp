@@ -55,7 +55,13 @@ struct RegionOverlay::State {
   std::optional<ScreenShot> shot;
   std::vector<Rect> windows;
   std::vector<Panel> panels;
-  std::vector<GtkWidget*> hidden;  // our own windows, out of the shot
+  // Our own windows, out of the shot, with where they were: GTK places a
+  // window shown again anew (the panel back in the middle of the screen).
+  struct Hidden {
+    GtkWidget* window;
+    int x, y;
+  };
+  std::vector<Hidden> hidden;
   GtkWidget* indicator = nullptr;
 
   int mode = 0;
@@ -120,7 +126,9 @@ void RegionOverlay::State::hide_own_windows() {
     // A plug (the status icon) lives inside the tray, part of the desktop
     // in the picture; hiding it would take it out of the tray meanwhile.
     if (!gtk_widget_get_mapped(window) || GTK_IS_PLUG(window)) continue;
-    hidden.push_back(GTK_WIDGET(g_object_ref(window)));
+    Hidden own{GTK_WIDGET(g_object_ref(window)), 0, 0};
+    gtk_window_get_position(GTK_WINDOW(window), &own.x, &own.y);
+    hidden.push_back(own);
     gtk_widget_hide(window);
   }
   g_list_free(toplevels);
@@ -533,9 +541,10 @@ void RegionOverlay::State::finish(Result<PickedRegion> result) {
   if (indicator) gtk_widget_destroy(indicator);
   indicator = nullptr;
   shot.reset();
-  for (GtkWidget* window : hidden) {
-    gtk_widget_show(window);
-    g_object_unref(window);
+  for (const Hidden& own : hidden) {
+    gtk_window_move(GTK_WINDOW(own.window), own.x, own.y);
+    gtk_widget_show(own.window);
+    g_object_unref(own.window);
   }
   hidden.clear();
   RegionDone answer = std::move(done);
