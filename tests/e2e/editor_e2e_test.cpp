@@ -30,36 +30,28 @@ using namespace std::chrono_literals;
 // Every pixel differs from its neighbours, so a copy shifted or scaled by one
 // pixel does not match.
 std::uint32_t pattern(int x, int y) {
-  std::uint32_t red = (x * 7) & 0xff, green = (y * 13) & 0xff,
-                blue = ((x >> 5) * 17 + (y >> 5) * 29) & 0xff;
+  std::uint32_t red = (x * 7) & 0xff, green = (y * 13) & 0xff, blue = ((x >> 5) * 17 + (y >> 5) * 29) & 0xff;
   return red << 16 | green << 8 | blue;
 }
 
 // Another program's window, its background the pattern from its own corner.
-Window show_pattern_window(Display *display, Rect frame) {
+Window show_pattern_window(Display* display, Rect frame) {
   int screen = DefaultScreen(display);
-  int width = static_cast<int>(frame.width),
-      height = static_cast<int>(frame.height);
-  Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), width,
-                                height, DefaultDepth(display, screen));
-  XImage *image = XCreateImage(display, DefaultVisual(display, screen),
-                               DefaultDepth(display, screen), ZPixmap, 0,
+  int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+  Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), width, height, DefaultDepth(display, screen));
+  XImage* image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
                                nullptr, width, height, 32, 0);
-  image->data = static_cast<char *>(
-      malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
+  image->data = static_cast<char*>(malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      XPutPixel(image, x, y, pattern(x, y));
+    for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pattern(x, y));
   }
-  XPutImage(display, pixmap, DefaultGC(display, screen), image, 0, 0, 0, 0,
-            width, height);
+  XPutImage(display, pixmap, DefaultGC(display, screen), image, 0, 0, 0, 0, width, height);
   XDestroyImage(image);
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = pixmap;
-  Window window = XCreateWindow(
-      display, DefaultRootWindow(display), static_cast<int>(frame.x),
-      static_cast<int>(frame.y), width, height, 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWBackPixmap, &attributes);
+  Window window =
+      XCreateWindow(display, DefaultRootWindow(display), static_cast<int>(frame.x), static_cast<int>(frame.y), width,
+                    height, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap, &attributes);
   XMapWindow(display, window);
   XSync(display, False);
   return window;
@@ -69,67 +61,57 @@ Window show_pattern_window(Display *display, Rect frame) {
 // manager.
 struct Placement {
   Rect frame;
-  std::vector<long>
-      motif_hints; // _MOTIF_WM_HINTS: flags, functions, decorations, ...
-  std::vector<Atom> states; // _NET_WM_STATE
+  std::vector<long> motif_hints;  // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+  std::vector<Atom> states;       // _NET_WM_STATE
 };
 
-std::vector<long> property_of(Display *display, Window window, const char *name,
-                              Atom type) {
+std::vector<long> property_of(Display* display, Window window, const char* name, Atom type) {
   Atom actual = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64,
-                     False, type, &actual, &format, &count, &after, &data);
-  std::vector<long> values(reinterpret_cast<long *>(data),
-                           reinterpret_cast<long *>(data) + (data ? count : 0));
-  if (data)
-    XFree(data);
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type, &actual, &format, &count,
+                     &after, &data);
+  std::vector<long> values(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + (data ? count : 0));
+  if (data) XFree(data);
   return values;
 }
 
-Placement placement_of(Display *display, Window window) {
+Placement placement_of(Display* display, Window window) {
   Placement placement;
   XWindowAttributes attributes{};
   XGetWindowAttributes(display, window, &attributes);
   int x = 0, y = 0;
   Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x,
-                        &y, &child);
-  placement.frame = {double(x), double(y), double(attributes.width),
-                     double(attributes.height)};
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  placement.frame = {double(x), double(y), double(attributes.width), double(attributes.height)};
   placement.motif_hints =
-      property_of(display, window, "_MOTIF_WM_HINTS",
-                  XInternAtom(display, "_MOTIF_WM_HINTS", False));
-  for (long state : property_of(display, window, "_NET_WM_STATE", XA_ATOM))
-    placement.states.push_back(Atom(state));
+      property_of(display, window, "_MOTIF_WM_HINTS", XInternAtom(display, "_MOTIF_WM_HINTS", False));
+  for (long state : property_of(display, window, "_NET_WM_STATE", XA_ATOM)) placement.states.push_back(Atom(state));
   return placement;
 }
 
 // Whether the hints ask for no decoration at all (decorations given, and none).
-bool undecorated(const Placement &placement) {
+bool undecorated(const Placement& placement) {
   constexpr long decorations_given = 1 << 1;
-  const std::vector<long> &hints = placement.motif_hints;
+  const std::vector<long>& hints = placement.motif_hints;
   return hints.size() >= 3 && (hints[0] & decorations_given) && hints[2] == 0;
 }
 
-Rect rect_of(const Json &box) {
-  return {box["x"].get<double>(), box["y"].get<double>(),
-          box["width"].get<double>(), box["height"].get<double>()};
+Rect rect_of(const Json& box) {
+  return {box["x"].get<double>(), box["y"].get<double>(), box["width"].get<double>(), box["height"].get<double>()};
 }
 
 Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 // What `command` writes on its standard output.
-std::string output_of(const char *command) {
+std::string output_of(const char* command) {
   std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command, "r"), pclose);
   std::string text;
   std::array<char, 65536> chunk{};
   while (pipe) {
     std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe.get());
-    if (n == 0)
-      break;
+    if (n == 0) break;
     text.append(chunk.data(), n);
   }
   return text;
@@ -138,7 +120,7 @@ std::string output_of(const char *command) {
 TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   test::XKeyboard input;
   ASSERT_TRUE(input.connected()) << "no display";
-  Display *display = input.display();
+  Display* display = input.display();
   const Rect shown{300, 200, 600, 400};
   show_pattern_window(display, shown);
   test::X11Windows x11;
@@ -152,8 +134,7 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   ASSERT_TRUE(panel) << run.error_output();
   Point button = centre(rect_of(ready["captureButton"]));
   Placement shown_panel = placement_of(x11.display(), panel->id);
-  input.click(static_cast<int>(shown_panel.frame.x + button.x),
-              static_cast<int>(shown_panel.frame.y + button.y));
+  input.click(static_cast<int>(shown_panel.frame.x + button.x), static_cast<int>(shown_panel.frame.y + button.y));
 
   ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
   ASSERT_TRUE(x11.wait_until_gone(run.pid(), "Quilo"));
@@ -168,85 +149,62 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   Point origin = place_toolbar(region, layout.size, screen);
   // The toolbar's white card appears once the release is handled; a click
   // before would start a new rectangle.
-  ASSERT_TRUE(x11.wait_for_brightness(
-      static_cast<int>(origin.x + layout.size.width / 2),
-      static_cast<int>(origin.y + 2), [](int b) { return b >= 240; }));
+  ASSERT_TRUE(x11.wait_for_brightness(static_cast<int>(origin.x + layout.size.width / 2),
+                                      static_cast<int>(origin.y + 2), [](int b) { return b >= 240; }));
   std::optional<Rect> rect_tool;
-  for (const ToolbarItem &item : layout.items) {
-    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect")
-      rect_tool = item.frame;
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
   }
   ASSERT_TRUE(rect_tool);
   Point tool = centre(*rect_tool);
-  input.click(static_cast<int>(origin.x + tool.x),
-              static_cast<int>(origin.y + tool.y));
+  input.click(static_cast<int>(origin.x + tool.x), static_cast<int>(origin.y + tool.y));
 
   // The editor: the panel borderless and kept above, the picture lying exactly
   // over the region.
-  Json opened = run.await([](const Json &r) {
-    return r.contains("editor") && r["editor"].is_object();
-  });
-  ASSERT_TRUE(opened.is_object())
-      << run.transcript("main") << run.error_output();
-  EXPECT_EQ(opened["editor"]["picture"],
-            (Json{{"width", 300}, {"height", 200}}));
+  Json opened = run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
+  ASSERT_TRUE(opened.is_object()) << run.transcript("main") << run.error_output();
+  EXPECT_EQ(opened["editor"]["picture"], (Json{{"width", 300}, {"height", 200}}));
   const Rect canvas = rect_of(opened["editor"]["canvas"]);
   Placement editing;
   EXPECT_TRUE(x11.wait_until([&] {
     editing = placement_of(x11.display(), panel->id);
-    return Rect{editing.frame.x + canvas.x, editing.frame.y + canvas.y,
-                canvas.width, canvas.height} == region;
+    return Rect{editing.frame.x + canvas.x, editing.frame.y + canvas.y, canvas.width, canvas.height} == region;
   })) << "panel at "
-      << editing.frame.x << "," << editing.frame.y << " " << editing.frame.width
-      << "x" << editing.frame.height << ", canvas at " << canvas.x << ","
-      << canvas.y;
+      << editing.frame.x << "," << editing.frame.y << " " << editing.frame.width << "x" << editing.frame.height
+      << ", canvas at " << canvas.x << "," << canvas.y;
   EXPECT_TRUE(undecorated(editing));
   Atom above = XInternAtom(x11.display(), "_NET_WM_STATE_ABOVE", False);
-  EXPECT_NE(std::find(editing.states.begin(), editing.states.end(), above),
-            editing.states.end());
+  EXPECT_NE(std::find(editing.states.begin(), editing.states.end(), above), editing.states.end());
 
   // One rectangle, from (60, 50) to (200, 150) of the region, then finish.
-  input.drag(static_cast<int>(region.x) + 60, static_cast<int>(region.y) + 50,
-             static_cast<int>(region.x) + 200,
+  input.drag(static_cast<int>(region.x) + 60, static_cast<int>(region.y) + 50, static_cast<int>(region.x) + 200,
              static_cast<int>(region.y) + 150);
   Point finish = centre(rect_of(opened["finishButton"]));
-  input.click(static_cast<int>(editing.frame.x + finish.x),
-              static_cast<int>(editing.frame.y + finish.y));
-  ASSERT_TRUE(run.await([](const Json &r) {
-                   return r.contains("editor") && r["editor"].is_null();
-                 })
-                  .is_object())
+  input.click(static_cast<int>(editing.frame.x + finish.x), static_cast<int>(editing.frame.y + finish.y));
+  ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
       << run.transcript("main") << run.error_output();
 
   // The clipboard holds the region with the rectangle's outline drawn on it,
   // and nothing else changed.
-  Result<RgbaImage> copied =
-      decode_png(output_of("xclip -selection clipboard -t image/png -o"));
+  Result<RgbaImage> copied = decode_png(output_of("xclip -selection clipboard -t image/png -o"));
   ASSERT_TRUE(copied) << copied.error().code;
   ASSERT_EQ(copied->width, 300);
   ASSERT_EQ(copied->height, 200);
   auto on_outline = [](int x, int y, int reach) {
     bool near_vertical =
-        (std::abs(x - 60) <= reach || std::abs(x - 200) <= reach) &&
-        y >= 50 - reach && y <= 150 + reach;
+        (std::abs(x - 60) <= reach || std::abs(x - 200) <= reach) && y >= 50 - reach && y <= 150 + reach;
     bool near_horizontal =
-        (std::abs(y - 50) <= reach || std::abs(y - 150) <= reach) &&
-        x >= 60 - reach && x <= 200 + reach;
+        (std::abs(y - 50) <= reach || std::abs(y - 150) <= reach) && x >= 60 - reach && x <= 200 + reach;
     return near_vertical || near_horizontal;
   };
   int changed_elsewhere = 0, marked = 0;
   for (int y = 0; y < copied->height; ++y) {
     for (int x = 0; x < copied->width; ++x) {
-      const std::uint8_t *p =
-          &copied
-               ->pixels[(static_cast<std::size_t>(y) * copied->width + x) * 4];
+      const std::uint8_t* p = &copied->pixels[(static_cast<std::size_t>(y) * copied->width + x) * 4];
       std::uint32_t got = p[0] << 16 | p[1] << 8 | p[2];
-      bool same = got == pattern(static_cast<int>(region.x - shown.x) + x,
-                                 static_cast<int>(region.y - shown.y) + y);
-      if (on_outline(x, y, 1))
-        marked += !same;
-      if (!on_outline(x, y, 12))
-        changed_elsewhere += !same;
+      bool same = got == pattern(static_cast<int>(region.x - shown.x) + x, static_cast<int>(region.y - shown.y) + y);
+      if (on_outline(x, y, 1)) marked += !same;
+      if (!on_outline(x, y, 12)) changed_elsewhere += !same;
     }
   }
   EXPECT_EQ(changed_elsewhere, 0);
@@ -258,16 +216,14 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   auto restored = [&] {
     after = placement_of(x11.display(), panel->id);
     return after.frame.x == before.frame.x && after.frame.y == before.frame.y &&
-           after.frame.width == before.frame.width &&
-           after.motif_hints == before.motif_hints &&
+           after.frame.width == before.frame.width && after.motif_hints == before.motif_hints &&
            after.states == before.states;
   };
   EXPECT_TRUE(x11.wait_until(restored, 20s))
-      << "panel at " << after.frame.x << "," << after.frame.y << " "
-      << after.frame.width << " wide, was " << before.frame.x << ","
-      << before.frame.y << " " << before.frame.width << " wide";
+      << "panel at " << after.frame.x << "," << after.frame.y << " " << after.frame.width << " wide, was "
+      << before.frame.x << "," << before.frame.y << " " << before.frame.width << " wide";
   EXPECT_TRUE(x11.wait_for(run.pid(), "Quilo", 1s)) << "the panel stays shown";
 }
 
-} // namespace
-} // namespace quilo
+}  // namespace
+}  // namespace quilo
