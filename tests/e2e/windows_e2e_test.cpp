@@ -19,6 +19,7 @@
 #include "probed_program.h"
 #include "running_program.h"
 #include "x11_windows.h"
+#include "x_keyboard.h"
 
 namespace quilo {
 namespace {
@@ -222,6 +223,14 @@ TEST_F(WindowsEndToEnd, TheStatusMenuListsItsItemsAndActs) {
   ::kill(tray_->pid(), SIGUSR1);
   EXPECT_EQ(tray_->next_line(), "clicked 区域截图");
   EXPECT_TRUE(run_->await("event", "capture-shortcut", "main").is_object());
+  // The page opens the selection overlay, which holds keys and pointer until
+  // Escape: the tests after this one need them back.
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.wait_for(run_->pid(), "奇洛截图", std::chrono::seconds(10)));
+  test::XKeyboard keyboard;
+  ASSERT_TRUE(test::wait_until_input_held_by_another_client(keyboard.display(), std::chrono::seconds(10)));
+  keyboard.press({}, XK_Escape);
+  EXPECT_TRUE(x11.wait_until_gone(run_->pid(), "奇洛截图", std::chrono::seconds(10)));
 }
 
 TEST_F(WindowsEndToEnd, DraggingTheHeaderMovesThePanel) {
