@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/app_paths.h"
 #include "core/json.h"
 #include "gobject_ptr.h"
 
@@ -51,13 +52,6 @@ struct CairoDestroy {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 
-// The folder of the running program; the resources lie one level up from it.
-std::filesystem::path program_folder() {
-  std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : executable.parent_path();
-}
-
 }  // namespace
 
 CaptureIcons CaptureIcons::read(const std::filesystem::path& file) {
@@ -77,7 +71,7 @@ CaptureIcons CaptureIcons::read(const std::filesystem::path& file) {
 }
 
 const CaptureIcons& CaptureIcons::installed() {
-  static const CaptureIcons icons = read(program_folder().parent_path() / "resources" / "capture-icons.json");
+  static const CaptureIcons icons = read(program_executable().parent_path().parent_path() / "resources" / "capture-icons.json");
   return icons;
 }
 

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "gobject_ptr.h"
+#include "core/app_paths.h"
 #include "dispatch/native_guard.h"
+#include "gobject_ptr.h"
 
 namespace quilo::native {
 
@@ -32,9 +33,9 @@ std::optional<std::filesystem::path> program_file(const char* identifier) {
   if (auto info = adopt(g_desktop_app_info_new(entry.c_str()))) {
     if (const char* path = g_desktop_app_info_get_filename(info.get())) return std::filesystem::path(path);
   }
+  auto executable = program_executable();
   std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || !std::filesystem::exists(executable, error)) return std::nullopt;
+  if (executable.empty() || !std::filesystem::exists(executable, error)) return std::nullopt;
   return executable;
 }
 

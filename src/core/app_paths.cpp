@@ -35,4 +35,10 @@ Result<std::filesystem::path> app_data_folder() {
   return app_data_folder(environment("XDG_DATA_HOME"), environment("HOME"));
 }
 
+std::filesystem::path program_executable() {
+  std::error_code error;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : executable;
+}
+
 }  // namespace quilo

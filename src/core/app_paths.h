@@ -24,4 +24,9 @@ Result<std::filesystem::path> app_data_folder(std::optional<std::string_view> xd
 // The same, read from this process's XDG_DATA_HOME and HOME.
 Result<std::filesystem::path> app_data_folder();
 
+// The running program's own file (/proc/self/exe resolved); empty when it
+// cannot be read. The helper programs lie beside it, the read-only resources
+// in "resources" one level up.
+std::filesystem::path program_executable();
+
 }  // namespace quilo

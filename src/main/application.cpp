@@ -67,13 +67,7 @@ Result<native::ShellConfig> build_shell_config_on_own_thread() {
   return built;
 }
 
-// The executable's folder: the companion program lies beside it, the
-// read-only resources in "resources" one level up.
-std::filesystem::path program_folder() {
-  std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : executable.parent_path();
-}
+std::filesystem::path program_folder() { return program_executable().parent_path(); }
 
 // Where a second start of the program knocks.
 std::filesystem::path instance_door(const std::filesystem::path& data_folder) { return data_folder / "quilo.sock"; }
