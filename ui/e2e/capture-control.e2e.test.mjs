@@ -95,7 +95,13 @@ test("translating from the overlay: the editor hands the image over and the pane
   const { page, problems, calls } = await openPanel();
   await holdCapture(session.devserver, await textPicture(page, ["Translate this"]), "translate");
   await cameraButton(page).click();
-  await eventually(() => statusLine(page).textContent(), "已提取，请核对原文后按 Enter 翻译");
+  // The panel reads the image after the editor closed: recognition, which
+  // may start the text reader first, takes seconds on a busy machine.
+  await page.waitForFunction(
+    (expected) => document.querySelector('[data-testid="status-line"]')?.textContent === expected,
+    "已提取，请核对原文后按 Enter 翻译",
+    { timeout: 90_000 },
+  );
   const input = page.getByRole("textbox", { name: "原文", exact: true });
   assert.equal((await input.inputValue()).trim(), "Translate this");
   assert.deepEqual(
