@@ -47,29 +47,23 @@ void say(const std::string& line) {
 }
 
 GVariant* call(Host& host, const std::string& path, const char* interface, const char* method, GVariant* arguments) {
-  return g_dbus_connection_call_sync(host.bus, host.item_service.c_str(), path.c_str(), interface, method, arguments,
-                                     nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+  GError* error = nullptr;
+  GVariant* answer = g_dbus_connection_call_sync(host.bus, host.item_service.c_str(), path.c_str(), interface, method,
+                                                 arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+  if (error) {
+    // Said where the test shows the program's output when it fails.
+    std::fprintf(stderr, "fake_status_host: %s: %s\n", method, error->message);
+    g_error_free(error);
+  }
+  return answer;
 }
 
-// Reads the item's title and its menu's top-level labels, and tells them.
-void read_item(Host& host, const std::string& item_path) {
-  nlohmann::json told{{"title", nullptr}, {"labels", nlohmann::json::array()}};
-  if (GVariant* title = call(host, item_path, "org.freedesktop.DBus.Properties", "Get",
-                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Title"))) {
-    GVariant* value = nullptr;
-    g_variant_get(title, "(v)", &value);
-    told["title"] = g_variant_get_string(value, nullptr);
-    g_variant_unref(value);
-    g_variant_unref(title);
-  }
-  if (GVariant* menu = call(host, item_path, "org.freedesktop.DBus.Properties", "Get",
-                            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"))) {
-    GVariant* value = nullptr;
-    g_variant_get(menu, "(v)", &value);
-    host.menu_path = g_variant_get_string(value, nullptr);
-    g_variant_unref(value);
-    g_variant_unref(menu);
-  }
+// Reads the menu's top-level labels and their item ids afresh, as a tray
+// does each time it opens the menu: the ids of a menu built again since the
+// last read are not the old ones.
+std::vector<std::string> read_menu(Host& host) {
+  std::vector<std::string> labels;
+  host.ids.clear();
   const char* wanted[] = {"label", "type", nullptr};
   GVariant* layout = host.menu_path.empty()
                          ? nullptr
@@ -92,7 +86,7 @@ void read_item(Host& host, const std::string& item_path) {
       g_variant_lookup(properties, "label", "&s", &label);
       g_variant_lookup(properties, "type", "&s", &type);
       if (label && g_strcmp0(type, "separator") != 0) {
-        told["labels"].push_back(label);
+        labels.push_back(label);
         host.ids[label] = id;
       }
       g_variant_unref(properties);
@@ -103,6 +97,29 @@ void read_item(Host& host, const std::string& item_path) {
     g_variant_unref(root);
     g_variant_unref(layout);
   }
+  return labels;
+}
+
+// Reads the item's title and its menu's top-level labels, and tells them.
+void read_item(Host& host, const std::string& item_path) {
+  nlohmann::json told{{"title", nullptr}, {"labels", nlohmann::json::array()}};
+  if (GVariant* title = call(host, item_path, "org.freedesktop.DBus.Properties", "Get",
+                             g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Title"))) {
+    GVariant* value = nullptr;
+    g_variant_get(title, "(v)", &value);
+    told["title"] = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    g_variant_unref(title);
+  }
+  if (GVariant* menu = call(host, item_path, "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"))) {
+    GVariant* value = nullptr;
+    g_variant_get(menu, "(v)", &value);
+    host.menu_path = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    g_variant_unref(menu);
+  }
+  told["labels"] = read_menu(host);
   say(told.dump());
 }
 
@@ -133,12 +150,22 @@ gboolean click_next(gpointer data) {
   if (host.clicks.empty()) return G_SOURCE_CONTINUE;
   std::string label = host.clicks.front();
   host.clicks.erase(host.clicks.begin());
+  read_menu(host);
   auto item = host.ids.find(label);
-  GVariant* done = item == host.ids.end()
-                       ? nullptr
-                       : call(host, host.menu_path, "com.canonical.dbusmenu", "Event",
-                              g_variant_new("(isvu)", item->second, "clicked", g_variant_new_int32(0), 0u));
-  if (done) g_variant_unref(done);
+  bool done = false;
+  if (item != host.ids.end()) {
+    GError* error = nullptr;
+    GVariant* answer = g_dbus_connection_call_sync(
+        host.bus, host.item_service.c_str(), host.menu_path.c_str(), "com.canonical.dbusmenu", "Event",
+        g_variant_new("(isvu)", item->second, "clicked", g_variant_new_int32(0), 0u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+    // An item that ends the program ("退出 Quilo") may end it before the
+    // answer goes out: the click was delivered all the same.
+    done = answer || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY);
+    if (answer) g_variant_unref(answer);
+    if (error && !done) std::fprintf(stderr, "fake_status_host: Event: %s\n", error->message);
+    if (error) g_error_free(error);
+  }
   say((done ? "clicked " : "no item ") + label);
   return G_SOURCE_CONTINUE;
 }

@@ -256,7 +256,7 @@ TEST_F(WindowsEndToEnd, ZClosingThePanelTellsMainAndQuittingEndsTheProgram) {
   x_.close(window);
   EXPECT_TRUE(run_->await("event", "capture-closed", "main").is_object());
   ::kill(tray_->pid(), SIGUSR1);
-  EXPECT_EQ(tray_->next_line(), "clicked 退出 Quilo");
+  EXPECT_EQ(tray_->next_line(), "clicked 退出 Quilo") << tray_->error_output();
   EXPECT_EQ(run_->wait_exit(), 0);
 }
 
