@@ -32,9 +32,12 @@ namespace {
 bool serve_until(const std::function<bool()>& done) {
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  while (!done() && std::chrono::steady_clock::now() < give_up) g_main_context_iteration(nullptr, TRUE);
+  // The answer is the look that ended the wait: a second look may already
+  // see the screen a frame later.
+  bool held = false;
+  while (!(held = done()) && std::chrono::steady_clock::now() < give_up) g_main_context_iteration(nullptr, TRUE);
   g_source_remove(tick);
-  return done();
+  return held;
 }
 
 // Where the X server has the window, in root coordinates.
