@@ -97,6 +97,9 @@ class Overlay : public testing::Test {
 
   // Opens the overlay and serves events until its windows are up and hold the pointer.
   void open() {
+    // Under a compositor, what a closed overlay covered is painted again a
+    // moment later; a shot taken before that would hold the old overlay.
+    test::serve_until([] { return shows_what_lies_on_it(); });
     answer_.reset();
     desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
     test::serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
@@ -126,6 +129,19 @@ class Overlay : public testing::Test {
   static std::uint32_t shown_at(int x, int y) {
     bool in_window = x >= window_x && x < window_x + window_width && y >= window_y && y < window_y + window_height;
     return in_window ? pattern(x - window_x, y - window_y) : pattern(x, y);
+  }
+
+  // Whether the screen shows the root's and the window's patterns, at a few points.
+  static bool shows_what_lies_on_it() {
+    Display* display = keyboard_->display();
+    for (auto [x, y] : {std::pair{10, 10}, {200, 150}, {640, 360}, {1000, 600}, {screen_width - 5, screen_height - 5}}) {
+      XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+      if (!image) return false;
+      unsigned long pixel = XGetPixel(image, 0, 0);
+      XDestroyImage(image);
+      if ((pixel & 0xffffff) != shown_at(x, y)) return false;
+    }
+    return true;
   }
 
   // Whether `png` holds exactly the screen's pixels of the rectangle at (`left`, `top`).
