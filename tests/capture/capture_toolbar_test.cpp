@@ -28,23 +28,16 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include "capture/overlay_driving.h"
+
 namespace quilo::native {
 namespace {
+
+using test::serve_until;
 
 const std::filesystem::path kIconFile = QUILO_CAPTURE_ICONS;
 constexpr Size kView{1280, 800};
 constexpr Rect kSelection{140, 100, 1000, 400};
-
-// Serves GTK's events until `done` holds; false if it never does (a hang
-// guard on a busy machine, not a time limit on the behaviour).
-bool serve_until(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  guint wake = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  bool held = false;
-  while (!(held = done()) && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(wake);
-  return held;
-}
 
 std::string accessible_name(GtkWidget* widget) {
   const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));

@@ -22,23 +22,14 @@
 // Last: Xlib's macros would clash with the names above.
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
+
+#include "capture/overlay_driving.h"
 #undef Status
 
 namespace quilo {
 namespace {
 
-// Serves GTK's events until `done` holds; false when it never did within a
-// generous time (a busy machine is slow, a broken one never gets there).
-bool serve_until(const std::function<bool()>& done) {
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  // The answer is the look that ended the wait: a second look may already
-  // see the screen a frame later.
-  bool held = false;
-  while (!(held = done()) && std::chrono::steady_clock::now() < give_up) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(tick);
-  return held;
-}
+using test::serve_until;
 
 // Where the X server has the window, in root coordinates.
 Rect x_frame(GtkWidget* widget) {
