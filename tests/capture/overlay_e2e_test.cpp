@@ -22,6 +22,7 @@
 #include "capture/png_image.h"
 #include "capture/toolbar_layout.h"
 #include "capture/overlay_driving.h"
+#include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
 
@@ -30,49 +31,13 @@ namespace {
 
 constexpr int screen_width = 1280, screen_height = 720;
 
-// A picture where every pixel differs from its neighbours, so that a capture
-// shifted or scaled by one pixel does not match.
-std::uint32_t pattern(int x, int y) {
-  std::uint32_t red = (x * 7) & 0xff, green = (y * 13) & 0xff, blue = ((x >> 5) * 17 + (y >> 5) * 29) & 0xff;
-  return red << 16 | green << 8 | blue;
-}
-
-// The pattern as a pixmap, for backgrounds.
-Pixmap pattern_pixmap(Display* display) {
-  int screen = DefaultScreen(display);
-  Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), screen_width, screen_height,
-                                DefaultDepth(display, screen));
-  XImage* image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
-                               nullptr, screen_width, screen_height, 32, 0);
-  image->data = static_cast<char*>(malloc(image->bytes_per_line * screen_height));
-  for (int y = 0; y < screen_height; ++y) {
-    for (int x = 0; x < screen_width; ++x) XPutPixel(image, x, y, pattern(x, y));
-  }
-  XPutImage(display, pixmap, DefaultGC(display, screen), image, 0, 0, 0, 0, screen_width, screen_height);
-  XDestroyImage(image);
-  return pixmap;
-}
-
 class Overlay : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     keyboard_ = new test::XKeyboard;
     ASSERT_TRUE(keyboard_->connected()) << "no display";
-    Display* display = keyboard_->display();
-    Pixmap pixmap = pattern_pixmap(display);
-    XSetWindowBackgroundPixmap(display, DefaultRootWindow(display), pixmap);
-    // A compositor paints the desktop from this property, not from the root's background.
-    Atom root_pixmap = XInternAtom(display, "_XROOTPMAP_ID", False);
-    XChangeProperty(display, DefaultRootWindow(display), root_pixmap, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pixmap), 1);
-    XClearWindow(display, DefaultRootWindow(display));
-    // Another program's window; its background tiles the pattern from its own corner.
-    XSetWindowAttributes attributes{};
-    attributes.background_pixmap = pixmap;
-    window_ = XCreateWindow(display, DefaultRootWindow(display), window_x, window_y, window_width, window_height, 0,
-                            CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap, &attributes);
-    XMapWindow(display, window_);
-    XSync(display, False);
+    test::pattern_desktop(keyboard_->display());
+    test::pattern_window(keyboard_->display(), {window_x, window_y, window_width, window_height});
     if (g_getenv("OVERLAY_TEST_COMPOSITOR")) start_compositor();
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   }
@@ -128,42 +93,26 @@ class Overlay : public testing::Test {
   // window's own from its corner.
   static std::uint32_t shown_at(int x, int y) {
     bool in_window = x >= window_x && x < window_x + window_width && y >= window_y && y < window_y + window_height;
-    return in_window ? pattern(x - window_x, y - window_y) : pattern(x, y);
+    return in_window ? test::pattern(x - window_x, y - window_y) : test::pattern(x, y);
   }
 
   // Whether the screen shows the root's and the window's patterns, at a few points.
   static bool shows_what_lies_on_it() {
     Display* display = keyboard_->display();
     for (auto [x, y] : {std::pair{10, 10}, {200, 150}, {640, 360}, {1000, 600}, {screen_width - 5, screen_height - 5}}) {
-      XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-      if (!image) return false;
-      unsigned long pixel = XGetPixel(image, 0, 0);
-      XDestroyImage(image);
-      if ((pixel & 0xffffff) != shown_at(x, y)) return false;
+      if (test::shown_at(display, x, y) != shown_at(x, y)) return false;
     }
     return true;
   }
 
   // Whether `png` holds exactly the screen's pixels of the rectangle at (`left`, `top`).
   static void expect_screen(const std::string& png, int left, int top, int width, int height) {
-    Result<RgbaImage> image = decode_png(png);
-    ASSERT_TRUE(image);
-    ASSERT_EQ(image->width, width);
-    ASSERT_EQ(image->height, height);
-    int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = &image->pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-        std::uint32_t got = p[0] << 16 | p[1] << 8 | p[2];
-        if (got != shown_at(left + x, top + y)) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0) << "of " << width * height << " pixels";
+    Rect place{double(left), double(top), double(width), double(height)};
+    EXPECT_EQ(test::pixels_unlike(png, place, shown_at), 0) << "of " << width * height << " pixels";
   }
 
   static constexpr int window_x = 150, window_y = 120, window_width = 300, window_height = 200;
   static inline test::XKeyboard* keyboard_ = nullptr;
-  static inline Window window_ = 0;
   static inline GPid compositor_ = 0;
   native::GtkCaptureDesktop desktop_;
   std::optional<Result<PickedRegion>> answer_;
@@ -189,16 +138,6 @@ TEST_F(Overlay, ADragTakesTheRectangle) {
   expect_screen(picked->png, 400, 250, 300, 120);  // across the window's corner
 }
 
-// Whether the screen shows white at (`x`, `y`), as the toolbar's card does
-// and the dimmed screen never does.
-bool white_at(Display* display, int x, int y) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (!image) return false;
-  unsigned long pixel = XGetPixel(image, 0, 0);
-  XDestroyImage(image);
-  return (pixel & 0xf0f0f0) == 0xf0f0f0;
-}
-
 TEST_F(Overlay, TheToolbarsCopyButtonTakesTheSelection) {
   open();
   keyboard_->drag(400, 250, 700, 370);
@@ -208,8 +147,8 @@ TEST_F(Overlay, TheToolbarsCopyButtonTakesTheSelection) {
   Point origin = place_toolbar(selection, layout.size, view);
   // The toolbar appears once the release is handled; a click before would start a new rectangle.
   test::serve_until([&] {
-    return white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
-                    static_cast<int>(origin.y + 2));
+    return test::white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
+                          static_cast<int>(origin.y + 2));
   });
   std::optional<Rect> copy;
   for (const ToolbarItem& item : layout.items) {

@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The selection overlay on a display of two monitors side by side, of
+// different sizes (with_two_monitors), played with XTest: one overlay
+// window over each monitor, and on the second monitor a drag, the toolbar's
+// copy button and a click on a window take exactly those pixels of the
+// screen, in the screen's coordinates.
+// GoogleTest before Xlib, whose None macro would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+// clang-format on
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "capture/overlay_driving.h"
+#include "capture/screen_pattern.h"
+#include "capture/toolbar_layout.h"
+#include "e2e/x_keyboard.h"
+#include "linux/gtk_capture_desktop.h"
+
+namespace quilo {
+
+void PrintTo(const Rect& r, std::ostream* out) { *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y; }
+
+namespace {
+
+// As with_two_monitors lays them out by default.
+constexpr Rect left_monitor{0, 0, 1024, 768}, right_monitor{1024, 0, 1280, 720};
+// Another program's windows: one on the right monitor, one across both.
+constexpr Rect right_window{1024 + 500, 300, 320, 240}, straddling_window{824, 80, 400, 160};
+
+// What the screen shows at (`x`, `y`): the desktop's pattern, and each
+// window's own from its corner, the later window in front.
+std::uint32_t shown_at(int x, int y) {
+  for (const Rect& window : {straddling_window, right_window}) {
+    if (window.contains({static_cast<double>(x), static_cast<double>(y)})) {
+      return test::pattern(x - static_cast<int>(window.x), y - static_cast<int>(window.y));
+    }
+  }
+  return test::pattern(x, y);
+}
+
+class TwoMonitors : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    keyboard_ = new test::XKeyboard;
+    ASSERT_TRUE(keyboard_->connected()) << "no display";
+    Display* display = keyboard_->display();
+    test::pattern_desktop(display);
+    test::pattern_window(display, right_window);
+    test::pattern_window(display, straddling_window);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  }
+  static void TearDownTestSuite() {
+    delete keyboard_;
+    keyboard_ = nullptr;
+  }
+
+  void SetUp() override {
+    GdkDisplay* display = gdk_display_get_default();
+    ASSERT_EQ(gdk_display_get_n_monitors(display), 2) << "run under with_two_monitors";
+    for (int i = 0; i < 2; ++i) {
+      GdkRectangle area{};
+      gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+      Rect expected = i == 0 ? left_monitor : right_monitor;
+      ASSERT_EQ((Rect{double(area.x), double(area.y), double(area.width), double(area.height)}), expected);
+    }
+  }
+
+  // Opens the overlay and serves events until its windows are up and hold the input.
+  void open() {
+    answer_.reset();
+    desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
+    test::serve_until([] { return overlay_windows().size() == 2; });
+    // Input faked before the overlay's grab would go to the windows beneath.
+    test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
+  }
+
+  Result<PickedRegion> answer() {
+    test::serve_until([this] { return answer_.has_value(); });
+    return std::move(*answer_);
+  }
+
+  // The overlay's mapped windows.
+  static std::vector<GtkWidget*> overlay_windows() {
+    std::vector<GtkWidget*> windows;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+      const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
+      if (title && std::string(title) == "奇洛截图" && gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
+        windows.push_back(GTK_WIDGET(item->data));
+      }
+    }
+    g_list_free(toplevels);
+    return windows;
+  }
+
+  // Whether `picked` holds exactly the screen's pixels of `region`, as the selection on the right monitor.
+  static void expect_right_monitor_region(const Result<PickedRegion>& picked, Rect region) {
+    ASSERT_TRUE(picked) << picked.error().code;
+    EXPECT_EQ(picked->region, region);
+    EXPECT_EQ(picked->visible, right_monitor) << "the region's screen (its work area, no panels here)";
+    EXPECT_EQ(test::pixels_unlike(picked->png, region, shown_at), 0) << "of " << region.width * region.height;
+  }
+
+  static inline test::XKeyboard* keyboard_ = nullptr;
+  native::GtkCaptureDesktop desktop_;
+  std::optional<Result<PickedRegion>> answer_;
+};
+
+TEST_F(TwoMonitors, AnOverlayWindowCoversEachMonitorAndEscapeClosesBoth) {
+  keyboard_->click(1024 + 100, 600);  // the pointer on the right monitor, over the desktop
+  open();
+  std::vector<Rect> covered;
+  for (GtkWidget* window : overlay_windows()) {
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(keyboard_->display(), gdk_x11_window_get_xid(gtk_widget_get_window(window)),
+                                     &attributes));
+    EXPECT_TRUE(attributes.override_redirect) << "no window manager may move or decorate it";
+    covered.push_back(
+        {double(attributes.x), double(attributes.y), double(attributes.width), double(attributes.height)});
+  }
+  std::sort(covered.begin(), covered.end(), [](Rect a, Rect b) { return a.x < b.x; });
+  EXPECT_EQ(covered, (std::vector<Rect>{left_monitor, right_monitor}));
+  keyboard_->press({}, XK_Escape);
+  Result<PickedRegion> picked = answer();
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().code, "cancelled");
+  test::serve_until([] { return overlay_windows().empty(); });
+}
+
+TEST_F(TwoMonitors, TheToolbarsCopyButtonTakesARectangleDraggedOnTheSecondMonitor) {
+  open();
+  Rect selection{1024 + 300, 200, 400, 180};
+  keyboard_->drag(1024 + 300, 200, 1024 + 700, 380);
+  Rect local{selection.x - right_monitor.x, selection.y, selection.width, selection.height};
+  Size view{right_monitor.width, right_monitor.height};
+  ToolbarLayout layout = lay_out_toolbar(local, view);
+  Point origin = place_toolbar(local, layout.size, view);
+  origin.x += right_monitor.x;
+  // The toolbar appears once the release is handled; a click before would start a new rectangle.
+  test::serve_until([&] {
+    return test::white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
+                          static_cast<int>(origin.y + 2));
+  });
+  // The selection shows the frozen screen undimmed, at its own place.
+  for (auto [x, y] : {std::pair{1024 + 310, 210}, {1024 + 500, 300}, {1024 + 690, 370}}) {
+    EXPECT_EQ(test::shown_at(keyboard_->display(), x, y), shown_at(x, y)) << x << ", " << y;
+  }
+  std::optional<Rect> copy;
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action >= 0 && toolbar_actions()[item.action].id == "copy_image") copy = item.frame;
+  }
+  ASSERT_TRUE(copy);
+  keyboard_->click(static_cast<int>(origin.x + copy->x + copy->width / 2),
+                   static_cast<int>(origin.y + copy->y + copy->height / 2));
+  Result<PickedRegion> picked = answer();
+  expect_right_monitor_region(picked, selection);
+  EXPECT_EQ(picked->entry, "copy");
+}
+
+TEST_F(TwoMonitors, AClickOnAWindowOnTheSecondMonitorTakesItsFrame) {
+  keyboard_->click(100, 100);  // elsewhere first, so the overlay opens without a proposal there
+  open();
+  keyboard_->click(static_cast<int>(right_window.x) + 40, static_cast<int>(right_window.y) + 30);
+  keyboard_->press({}, XK_Return);
+  expect_right_monitor_region(answer(), right_window);
+}
+
+TEST_F(TwoMonitors, AClickOnAWindowAcrossBothMonitorsTakesItsPartOnTheMonitorClicked) {
+  open();
+  keyboard_->click(1024 + 100, static_cast<int>(straddling_window.y) + 50);
+  keyboard_->press({}, XK_Return);
+  expect_right_monitor_region(answer(), {1024, straddling_window.y, 200, straddling_window.height});
+}
+
+TEST_F(TwoMonitors, ADragStaysOnTheMonitorWhereItBegan) {
+  open();
+  keyboard_->drag(1024 + 200, 450, 600, 560);  // into the left monitor
+  keyboard_->press({}, XK_Return);
+  expect_right_monitor_region(answer(), {1024, 450, 200, 110});
+}
+
+}  // namespace
+}  // namespace quilo
