@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "editor_backdrops.h"
 #include "gobject_ptr.h"
 #include "native/native.h"
 #include "region_overlay.h"
@@ -32,8 +33,12 @@ GtkCaptureDesktop::~GtkCaptureDesktop() = default;
 void GtkCaptureDesktop::pick_region(RegionDone done) {
   if (overlay_ && !overlay_->finished()) return done(fail("busy"));
   overlay_.reset();
+  // The screen is shot afresh, without the last capture's dimming.
+  editor_backdrops().remove();
   overlay_ = std::make_unique<RegionOverlay>(std::move(done));
 }
+
+void GtkCaptureDesktop::remove_backdrops() { editor_backdrops().remove(); }
 
 void GtkCaptureDesktop::cancel_pick() {
   if (overlay_) overlay_->cancel();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What region capture needs from the GTK desktop: the selection overlay,
-// the image clipboard and the file choosers (GtkFileChooserNative, which asks the desktop portal's
+// What region capture needs from the GTK desktop: the selection overlay and
+// the dimmed screens it leaves around the editor, the image clipboard and the file choosers (GtkFileChooserNative, which asks the desktop portal's
 // chooser where one runs, else shows GTK's own). Main thread only.
 #pragma once
 
@@ -20,6 +20,7 @@ class GtkCaptureDesktop final : public CaptureDesktop {
   // is up answers "busy".
   void pick_region(RegionDone done) override;
   void cancel_pick() override;
+  void remove_backdrops() override;
   // Offers exactly these bytes as "image/png" on the CLIPBOARD selection.
   Result<void> copy_png(std::string_view png) override;
   std::optional<std::filesystem::path> choose_save_path(const std::filesystem::path& folder,

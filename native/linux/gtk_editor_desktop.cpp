@@ -3,7 +3,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include "editor_backdrops.h"
 #include "pin_window.h"
+#include "see_through.h"
 
 namespace quilo::native {
 
@@ -18,13 +20,6 @@ GtkWidget* first_web_view(GtkWidget* widget) {
   for (GList* child = children; child && !found; child = child->next) found = first_web_view(GTK_WIDGET(child->data));
   g_list_free(children);
   return found;
-}
-
-// Whether the window can show what lies beneath it: a compositor runs and
-// the window was made with a visual that has an alpha channel.
-bool see_through(GtkWindow* window) {
-  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-  return gdk_screen_is_composited(screen) && gtk_widget_get_visual(GTK_WIDGET(window)) == gdk_screen_get_rgba_visual(screen);
 }
 
 gboolean clear_window(GtkWidget*, cairo_t* cr, gpointer) {
@@ -73,7 +68,7 @@ bool GtkEditorDesktop::place_editor(const Rect& frame) {
     gtk_window_set_decorated(window, FALSE);
     gtk_window_set_keep_above(window, TRUE);
     // Without a compositor the page paints the whole frame itself.
-    if (see_through(window)) {
+    if (see_through(GTK_WIDGET(window))) {
       gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
       saved_->clear_handler = g_signal_connect(window, "draw", G_CALLBACK(clear_window), nullptr);
       if (saved_->view) {
@@ -84,6 +79,7 @@ bool GtkEditorDesktop::place_editor(const Rect& frame) {
   }
   move_to(window, pixels(frame));
   gtk_window_present(window);
+  editor_backdrops().keep_below(window);
   return true;
 }
 

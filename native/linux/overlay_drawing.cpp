@@ -169,18 +169,29 @@ void draw_mode_bar(cairo_t* cr, int mode, Size view) {
 
 }  // namespace
 
-void draw_overlay(cairo_t* cr, const OverlayScene& scene) {
-  Size view{scene.screen.width, scene.screen.height};
-  cairo_set_source_surface(cr, scene.shot, -scene.screen.x, -scene.screen.y);
+void draw_backdrop(cairo_t* cr, cairo_surface_t* shot, Rect screen, Rect hole) {
+  cairo_save(cr);
+  if (shot) {
+    cairo_set_source_surface(cr, shot, -screen.x, -screen.y);
+  } else {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  }
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
+  cairo_restore(cr);
 
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_rectangle(cr, 0, 0, view.width, view.height);
-  const Rect& s = scene.selection;
-  if (!s.empty()) cairo_rectangle(cr, s.x, s.y, s.width, s.height);
+  cairo_rectangle(cr, 0, 0, screen.width, screen.height);
+  if (!hole.empty()) cairo_rectangle(cr, hole.x, hole.y, hole.width, hole.height);
   cairo_set_source_rgba(cr, 0, 0, 0, dim);
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void draw_overlay(cairo_t* cr, const OverlayScene& scene) {
+  Size view{scene.screen.width, scene.screen.height};
+  const Rect& s = scene.selection;
+  draw_backdrop(cr, scene.shot, scene.screen, s);
 
   if (!s.empty()) {
     cairo_set_line_width(cr, 1);

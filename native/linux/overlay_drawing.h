@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // How one monitor's part of the region overlay looks, drawn with cairo over
 // the frozen shot: the dim, the selection with its handles and size badge,
-// the magnifier and the mode bar.
+// the magnifier and the mode bar; and how it looks once it is a backdrop
+// around the editor.
 #pragma once
 
 #include <cairo.h>
@@ -30,5 +31,10 @@ struct OverlayScene {
 };
 
 void draw_overlay(cairo_t* cr, const OverlayScene& scene);
+
+// A backdrop of the monitor `screen` (in the shot's coordinates): dimmed
+// but for `hole` (view coordinates; empty for none), over `shot`, or over
+// whatever lies beneath when `shot` is null (a compositor shows it).
+void draw_backdrop(cairo_t* cr, cairo_surface_t* shot, Rect screen, Rect hole);
 
 }  // namespace quilo::native

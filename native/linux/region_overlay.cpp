@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "capture/editor_geometry.h"
+#include "capture/held_capture.h"
 #include "capture/overlay_placement.h"
 #include "capture/selection_drag.h"
 #include "capture/toolbar_layout.h"
 #include "capture/window_snapping.h"
 #include "capture_toolbar.h"
+#include "editor_backdrops.h"
 #include "overlay_drawing.h"
+#include "see_through.h"
 #include "x11_screen_shot.h"
 #include "x11_window_frames.h"
 
@@ -91,6 +94,7 @@ struct RegionOverlay::State {
   bool key(const GdkEventKey& event, bool pressed);
   void select_mode(int mode);
   void capture(const std::string& entry);
+  void keep_as_backdrops(const Panel& holder, Rect region);
   void show_indicator(Rect region);
   void finish(Result<PickedRegion> result);
   void dismiss();
@@ -162,6 +166,8 @@ void RegionOverlay::State::show() {
     // Override-redirect: no window manager moves, decorates or animates it.
     panel.window = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_title(GTK_WINDOW(panel.window), "奇洛截图");
+    // Once a backdrop around the editor, it shows the live screen dimmed.
+    allow_see_through(panel.window);
     gtk_window_move(GTK_WINDOW(panel.window), area.x, area.y);
     gtk_window_set_default_size(GTK_WINDOW(panel.window), area.width, area.height);
     // The toolbar and hints go on the overlay's upper layer, over the drawing.
@@ -407,6 +413,7 @@ void RegionOverlay::State::capture(const std::string& entry) {
   Rect region{panel->selection.x + panel->screen.x, panel->selection.y + panel->screen.y, panel->selection.width,
               panel->selection.height};
   RgbaImage pixels = shot->cut(region);
+  if (dims_around_editor(entry)) keep_as_backdrops(*panel, region);
   dismiss();
   patience_timer = g_timeout_add(capture_patience_ms, +[](gpointer data) -> gboolean {
     State* s = state_of(data);
@@ -453,6 +460,17 @@ void RegionOverlay::State::capture(const std::string& entry) {
       return G_SOURCE_REMOVE;
     }, encoded, +[](gpointer data) { delete static_cast<Encoded*>(data); });
   }).detach();
+}
+
+void RegionOverlay::State::keep_as_backdrops(const Panel& holder, Rect region) {
+  for (Panel& panel : panels) {
+    if (!panel.window) continue;
+    g_signal_handlers_disconnect_by_data(panel.window, this);
+    panel.toolbar.reset();
+    editor_backdrops().adopt(panel.window, panel.screen, &panel == &holder ? region : Rect{},
+                             shot->surface());
+    panel.window = panel.area = nullptr;
+  }
 }
 
 void RegionOverlay::State::show_indicator(Rect region) {
@@ -536,6 +554,8 @@ void RegionOverlay::State::dismiss() {
 void RegionOverlay::State::finish(Result<PickedRegion> result) {
   if (!done) return;
   dismiss();
+  // No editor comes for a capture that failed.
+  if (!result) editor_backdrops().remove();
   remove_source(patience_timer);
   remove_source(indicator_timer);
   if (indicator) gtk_widget_destroy(indicator);

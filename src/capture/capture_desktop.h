@@ -39,6 +39,9 @@ class CaptureDesktop {
   // Closes an overlay that is still up; its `done` answers "cancelled".
   // Nothing happens when none is up.
   virtual void cancel_pick() = 0;
+  // Takes away the dimmed screens a capture for the editor leaves around
+  // it; nothing where none are up or the desktop leaves none.
+  virtual void remove_backdrops() {}
   // Puts `png` on the clipboard as an image; "export_failed" on failure.
   virtual Result<void> copy_png(std::string_view png) = 0;
   // Asks where to save a picture, starting in `folder` with `name`; the

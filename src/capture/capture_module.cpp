@@ -90,10 +90,13 @@ Result<std::string> CaptureModule::hold(std::string png, std::string entry) {
 
 std::optional<HeldImage> CaptureModule::capture_data(std::string_view id) const { return held_.find(id); }
 
-void CaptureModule::release_capture(std::string_view id) { held_.release(id); }
+void CaptureModule::release_capture(std::string_view id) {
+  if (held_.find(id)) s_.desktop.remove_backdrops();
+  held_.release(id);
+}
 
 void CaptureModule::capture_owner_closed() {
-  editor_.leave();
+  leave_editor();
   held_.clear();
   if (pending_) s_.desktop.cancel_pick();
 }
@@ -190,7 +193,12 @@ Result<void> CaptureModule::resume_editor(std::string_view id) {
   return {};
 }
 
-void CaptureModule::close_editor() { editor_.leave(); }
+void CaptureModule::close_editor() { leave_editor(); }
+
+void CaptureModule::leave_editor() {
+  editor_.leave();
+  s_.desktop.remove_backdrops();
+}
 
 Result<double> CaptureModule::result_layout(std::string_view id, bool show) {
   if (has_nul(id)) return fail("invalid_image");

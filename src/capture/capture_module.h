@@ -113,6 +113,8 @@ class CaptureModule {
   Result<std::filesystem::path> folder_for(std::string_view action);
   Result<void> deliver(const std::string& png, std::string_view action, const std::filesystem::path& folder);
   Result<void> pin(const std::string& png);
+  // Gives the editor's window back and takes the dimmed screens around it away.
+  void leave_editor();
 
   CaptureServices s_;
   HeldCapture held_;

@@ -15,6 +15,11 @@ bool is_capture_entry(std::string_view entry) {
   return std::ranges::find(entries, entry) != entries.end();
 }
 
+bool dims_around_editor(std::string_view entry) {
+  static constexpr std::array<std::string_view, 5> without_editor{"copy", "finish", "pin", "save_png", "scroll"};
+  return std::ranges::find(without_editor, entry) == without_editor.end();
+}
+
 Result<std::string> HeldCapture::hold(std::string png, std::string entry) {
   Uuid uuid = TRY(new_uuid());
   HeldImage image{uuid.upper_text(), std::make_shared<const std::string>(std::move(png)), std::move(entry)};

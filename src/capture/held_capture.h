@@ -26,6 +26,10 @@ struct HeldImage {
 // Whether `entry` names an action a capture can be made for: a toolbar
 // button ("rect" … "save_png") or "finish".
 bool is_capture_entry(std::string_view entry);
+// Whether a capture made for `entry` leaves the screens dimmed around the
+// editor: every entry but the exports that need no editor ("copy",
+// "finish", "pin", "save_png") and "scroll", which shows its own preview.
+bool dims_around_editor(std::string_view entry);
 
 class HeldCapture {
  public:

@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// The dimmed screens around the capture editor, end to end: the program on a
+// virtual display over a shaded desktop and xlogo's window, with xcompmgr
+// when BACKDROP_TEST_COMPOSITOR is set. A region taken for the rectangle
+// tool leaves every pixel outside the editor darker by the dim's 0.44, the
+// backdrop stacked directly below the editor's window and above xlogo's;
+// the editor still takes a click, and once it is finished the desktop shows
+// as it was. Input is XTest's throughout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/screen_geometry.h"
+#include "capture/toolbar_layout.h"
+#include "probed_program.h"
+#include "running_program.h"
+#include "x11_pictures.h"
+#include "x11_windows.h"
+#include "x_keyboard.h"
+
+namespace quilo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Shades that differ across the desktop, so a dim is checked over many values.
+std::uint32_t shade(int x, int y) {
+  std::uint32_t red = (x / 3) & 0xff, green = (y / 2) & 0xff, blue = ((x + y) / 5) & 0xff;
+  return red << 16 | green << 8 | blue;
+}
+
+void shade_desktop(Display* display) {
+  int screen = DefaultScreen(display);
+  Window root = DefaultRootWindow(display);
+  Pixmap pixmap = test::picture_pixmap(display, DisplayWidth(display, screen), DisplayHeight(display, screen), shade);
+  XSetWindowBackgroundPixmap(display, root, pixmap);
+  // A compositor paints the desktop from this property, not from the root's background.
+  XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pixmap), 1);
+  XClearWindow(display, root);
+  XSync(display, False);
+}
+
+std::uint32_t pixel_at(Display* display, Point p) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), int(p.x), int(p.y), 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0;
+  std::uint32_t pixel = XGetPixel(image, 0, 0) & 0xffffff;
+  XDestroyImage(image);
+  return pixel;
+}
+
+// Whether `shown` is `original` under black at alpha 0.44, each channel
+// within the rounding of 8-bit blending.
+bool dimmed(std::uint32_t shown, std::uint32_t original) {
+  for (int shift : {0, 8, 16}) {
+    double expected = ((original >> shift) & 0xff) * 0.56;
+    if (std::abs(double((shown >> shift) & 0xff) - expected) > 2) return false;
+  }
+  return true;
+}
+
+int brightness(std::uint32_t pixel) { return int(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3); }
+
+// The root's children from the bottom up.
+std::vector<Window> stacking(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::vector<Window> order(children, children + count);
+  if (children) XFree(children);
+  return order;
+}
+
+// The root's child holding `window` (its frame under a window manager).
+Window top_level(Display* display, Window window) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+}
+
+// The mapped root child whose window (or a child of it) is named `name`.
+std::optional<Window> named_top_level(Display* display, const char* name) {
+  for (Window candidate : stacking(display)) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, candidate, &attributes) || attributes.map_state != IsViewable) continue;
+    char* title = nullptr;
+    bool match = XFetchName(display, candidate, &title) && title && std::string(title) == name;
+    if (title) XFree(title);
+    if (match) return candidate;
+  }
+  return std::nullopt;
+}
+
+Rect frame_of(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {double(x), double(y), double(attributes.width), double(attributes.height)};
+}
+
+Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+Rect rect_of(const Json& box) {
+  return {box["x"].get<double>(), box["y"].get<double>(), box["width"].get<double>(), box["height"].get<double>()};
+}
+
+Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
+  test::XKeyboard input;
+  ASSERT_TRUE(input.connected()) << "no display";
+  Display* display = input.display();
+  shade_desktop(display);
+  std::optional<test::RunningProgram> compositor;
+  if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
+    compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
+    Atom owner = XInternAtom(display, "_NET_WM_CM_S0", False);
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!XGetSelectionOwner(display, owner) && std::chrono::steady_clock::now() < deadline) {
+      XSync(display, False);
+      poll(nullptr, 0, 20);
+    }
+    ASSERT_TRUE(XGetSelectionOwner(display, owner)) << "xcompmgr did not start";
+  }
+  test::RunningProgram xlogo({"xlogo", "-geometry", "300x200+60+60"}, {});
+  test::X11Windows x11;
+  ASSERT_TRUE(x11.wait_until([&] { return named_top_level(display, "xlogo").has_value(); }));
+  Window logo = *named_top_level(display, "xlogo");
+  // xlogo's white background, drawn once it is mapped.
+  ASSERT_TRUE(x11.wait_for_brightness(62, 62, [](int b) { return b >= 250; }));
+
+  test::ProbedProgram run(QUILO_EDITOR_PROBE_SCRIPT);
+  Json ready = run.await("ready", true);
+  ASSERT_TRUE(ready.is_object()) << run.error_output();
+  std::optional<test::ShownWindow> panel = x11.wait_for(run.pid(), "Quilo");
+  ASSERT_TRUE(panel) << run.error_output();
+  const Rect panel_before = frame_of(display, panel->id);
+
+  // Points across the screen, away from the panel and from where the editor
+  // will lie, with what they show before the capture.
+  const Rect region{700, 300, 300, 200};
+  const Rect editor_reach{560, 250, 600, 500};
+  std::vector<std::pair<Point, std::uint32_t>> samples;
+  for (double y = 13; y < DisplayHeight(display, DefaultScreen(display)); y += 89) {
+    for (double x = 17; x < DisplayWidth(display, DefaultScreen(display)); x += 97) {
+      Point p{x, y};
+      if (grown(panel_before, 4).contains(p) || editor_reach.contains(p)) continue;
+      samples.emplace_back(p, pixel_at(display, p));
+    }
+  }
+  ASSERT_GT(samples.size(), 150u);
+  const Point on_logo{70, 150};  // beside the logo's strokes: white
+  ASSERT_TRUE(frame_of(display, logo).contains(on_logo));
+  ASSERT_FALSE(grown(panel_before, 4).contains(on_logo));
+  const std::uint32_t logo_white = pixel_at(display, on_logo);
+  samples.emplace_back(on_logo, logo_white);
+
+  Point button = centre(rect_of(ready["captureButton"]));
+  input.click(int(panel_before.x + button.x), int(panel_before.y + button.y));
+  ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
+  ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
+  input.drag(int(region.x), int(region.y), int(region.right()), int(region.bottom()));
+  const Size screen{double(DisplayWidth(display, DefaultScreen(display))),
+                    double(DisplayHeight(display, DefaultScreen(display)))};
+  ToolbarLayout layout = lay_out_toolbar(region, screen);
+  Point origin = place_toolbar(region, layout.size, screen);
+  ASSERT_TRUE(x11.wait_for_brightness(int(origin.x + layout.size.width / 2), int(origin.y + 2),
+                                      [](int b) { return b >= 240; }));
+  std::optional<Rect> rect_tool;
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
+  }
+  ASSERT_TRUE(rect_tool);
+  input.click(int(origin.x + centre(*rect_tool).x), int(origin.y + centre(*rect_tool).y));
+
+  Json opened = run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
+  ASSERT_TRUE(opened.is_object()) << run.transcript("main") << run.error_output();
+  const Rect canvas = rect_of(opened["editor"]["canvas"]);
+  Rect editing;
+  ASSERT_TRUE(x11.wait_until([&] {
+    editing = frame_of(display, panel->id);
+    return Rect{editing.x + canvas.x, editing.y + canvas.y, canvas.width, canvas.height} == region;
+  }));
+  ASSERT_TRUE(editor_reach.contains({editing.x, editing.y}) &&
+              editor_reach.contains({editing.right() - 1, editing.bottom() - 1}))
+      << "the editor lies at " << editing.x << "," << editing.y << " " << editing.width << "x" << editing.height;
+
+  // Everything outside the editor, xlogo's window included, is dimmed.
+  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [&](int b) { return b < 200; }));
+  int undimmed = 0;
+  for (auto [p, original] : samples) undimmed += !dimmed(pixel_at(display, p), original);
+  EXPECT_EQ(undimmed, 0) << "of " << samples.size() << " points";
+
+  // The backdrop lies directly below the editor and above xlogo.
+  std::optional<test::ShownWindow> backdrop = x11.wait_for(run.pid(), "奇洛截图", 1s);
+  ASSERT_TRUE(backdrop) << "the overlay's window stays as the backdrop";
+  std::vector<Window> order;
+  auto place_of = [&](Window w) { return std::find(order.begin(), order.end(), top_level(display, w)) - order.begin(); };
+  EXPECT_TRUE(x11.wait_until([&] {
+    order = stacking(display);
+    return place_of(backdrop->id) + 1 == place_of(panel->id);
+  }, 10s)) << "backdrop at " << place_of(backdrop->id) << ", editor at " << place_of(panel->id);
+  EXPECT_LT(place_of(logo), place_of(backdrop->id));
+
+  // The editor takes the click on its finish button, and leaves.
+  Point finish = centre(rect_of(opened["finishButton"]));
+  input.click(int(editing.x + finish.x), int(editing.y + finish.y));
+  ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
+      << run.transcript("main") << run.error_output();
+
+  // The backdrop is gone and the desktop shows as it was.
+  EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));
+  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y),
+                                      [&](int b) { return b == brightness(logo_white); }));
+  int changed = 0;
+  for (auto [p, original] : samples) changed += pixel_at(display, p) != original;
+  EXPECT_EQ(changed, 0) << "of " << samples.size() << " points";
+}
+
+}  // namespace
+}  // namespace quilo
