@@ -7,8 +7,7 @@
 // would break their headers.
 #include <gtest/gtest.h>
 
-#include "devserver/event_stream.h"
-#include "main/runtime.h"
+#include "capture/capture_runtime.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,23 +19,15 @@
 #include <vector>
 
 #include "capture/overlay_driving.h"
-#include "capture/overlay_placement.h"
 #include "capture/png_image.h"
 #include "capture/test_pictures.h"
 #include "e2e/x_keyboard.h"
-#include "linux/gtk_capture_desktop.h"
-#include "linux/gtk_main_queue.h"
-#include "support/temp_dir.h"
 
 namespace quilo {
 namespace {
 
 constexpr int screen_width = 1280, screen_height = 720;
 constexpr int picture_x = 60, picture_y = 100;
-
-struct NoTheme final : ThemeTarget {
-  void apply_theme(Theme) override {}
-};
 
 // Another program's window at (picture_x, picture_y) whose background is `png`.
 class PictureWindow {
@@ -100,14 +91,11 @@ class OverlayReading : public testing::Test {
   // capture, which the module then holds.
   Json capture_window_as_text() {
     std::optional<Result<Json>> answer;
-    runtime_->capture().start_capture([&](Result<Json> region) { answer = std::move(region); });
+    app_.capture().start_capture([&](Result<Json> region) { answer = std::move(region); });
     // The overlay grabs keys and pointer once the server has shown it; input
     // faked before that would go to the windows beneath.
     test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
-    Rect bar = mode_bar_frame({screen_width, screen_height});
-    Rect text_mode = mode_button_frame(bar.width, 3);
-    keyboard_->click(static_cast<int>(bar.x + text_mode.x + text_mode.width / 2),
-                     static_cast<int>(bar.y + text_mode.y + text_mode.height / 2));
+    test::click_mode_button(*keyboard_, {0, 0, screen_width, screen_height}, 3);
     keyboard_->click(picture_x + 10, picture_y + 10);
     test::serve_until([&] { return answer.has_value(); });
     EXPECT_TRUE(*answer) << answer->error().code;
@@ -118,7 +106,7 @@ class OverlayReading : public testing::Test {
   void expect_held(const Json& region, const RgbaImage& expected) {
     ASSERT_TRUE(region.is_object());
     EXPECT_EQ(region["entry"], "review");
-    std::optional<HeldImage> held = runtime_->capture().capture_data(region["imageId"].get<std::string>());
+    std::optional<HeldImage> held = app_.capture().capture_data(region["imageId"].get<std::string>());
     ASSERT_TRUE(held);
     Result<RgbaImage> image = decode_png(*held->png);
     ASSERT_TRUE(image);
@@ -128,15 +116,7 @@ class OverlayReading : public testing::Test {
   }
 
   static inline test::XKeyboard* keyboard_ = nullptr;
-  test::TempDir dir_;
-  native::GtkMainQueue main_queue_;
-  EventStreams events_;
-  NoTheme theme_;
-  native::GtkCaptureDesktop desktop_;
-  std::unique_ptr<Runtime> runtime_ = std::move(
-      Runtime::start({.data_dir = dir_.path(), .text_reader = QUILO_TEXT_READER},
-                     {.events = events_, .main_queue = main_queue_, .theme = theme_, .capture = &desktop_})
-          .value());
+  test::CaptureRuntime app_{QUILO_TEXT_READER};
 };
 
 TEST_F(OverlayReading, TextModeReadsTheLinesOfTheWindowInOrder) {
@@ -149,7 +129,7 @@ TEST_F(OverlayReading, TextModeReadsTheLinesOfTheWindowInOrder) {
                                                              .width = 900}));
   Json region = capture_window_as_text();
   expect_held(region, window.pixels());
-  Result<Json> text = runtime_->capture().extract_text(region["imageId"].get<std::string>());
+  Result<Json> text = app_.capture().extract_text(region["imageId"].get<std::string>());
   ASSERT_TRUE(text) << text.error().code;
   EXPECT_EQ((*text)["text"], lines[0] + "\n" + lines[1] + "\n" + lines[2]);
 }
@@ -160,7 +140,7 @@ TEST_F(OverlayReading, TextModeReadsTheQrCodesOfTheWindowTopToBottom) {
                                                                      {"右上 upper right", 420, 20, 220}}));
   Json region = capture_window_as_text();
   expect_held(region, window.pixels());
-  Result<Json> codes = runtime_->capture().read_qr(region["imageId"].get<std::string>());
+  Result<Json> codes = app_.capture().read_qr(region["imageId"].get<std::string>());
   ASSERT_TRUE(codes) << codes.error().code;
   ASSERT_EQ(codes->size(), 2u) << *codes;
   EXPECT_EQ((*codes)[0]["text"], "右上 upper right");
