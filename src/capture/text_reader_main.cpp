@@ -6,8 +6,6 @@
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
-#include <unicode/unistr.h>
-#include <unicode/uscript.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,25 +16,13 @@
 #include <vector>
 
 #include "capture/frame_pipe.h"
+#include "capture/line_script.h"
 #include "capture/word_spacing.h"
 #include "core/json.h"
 
 namespace {
 
 using namespace quilo;
-
-// Two readers per line. Given both Chinese models at once, Tesseract reads
-// plain Simplified lines as Traditional; so the Simplified reader (with the
-// Japanese model for kana and the English one for Latin text) reads every
-// line, and the Traditional one reads again a line of Han characters
-// without kana. On Simplified text the Traditional reading scores at most
-// two points above the Simplified one, on Traditional text at least three
-// (measured on our screen-text samples): it wins only by three or more.
-constexpr const char* simplified_languages = "chi_sim+jpn+eng";
-constexpr const char* traditional_languages = "chi_tra+jpn+eng";
-constexpr int certain = 95;
-constexpr int unsure = 80;
-constexpr int traditional_margin = 3;
 
 // Below this height a line is read at twice its size: the models were
 // trained on print-sized text, and screen text is small.
@@ -67,9 +53,12 @@ PixPtr dark_on_light(Pix* picture) {
   return grey;
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> new_engine(const char* languages) {
+// One engine per model: an engine given several models runs them one after
+// another on every word it doubts, which costs two to three times a single
+// model's reading.
+std::unique_ptr<tesseract::TessBaseAPI> new_engine(const char* language) {
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
-  if (engine->Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+  if (engine->Init(nullptr, language, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
   // Screen pictures carry no resolution; saying one keeps Tesseract from
   // guessing (and from telling stderr about it).
   engine->SetVariable("user_defined_dpi", "300");
@@ -91,14 +80,9 @@ std::vector<Line> find_lines(tesseract::TessBaseAPI& engine, Pix* grey) {
   return lines;
 }
 
-// Reads one line: cut out with a margin (the models want some ground around
-// the glyphs), enlarged when small, recognised as a single line.
-struct Reading {
-  std::string text;
-  int confidence = 0;  // 0–100
-};
-
-Reading read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
+// A line cut out with a margin (the models want some ground around the
+// glyphs), enlarged when small.
+PixPtr line_picture(Pix* grey, const Line& line) {
   int margin = std::max(4, (line.bottom - line.top) / 4);
   int left = std::max(0, line.left - margin), top = std::max(0, line.top - margin);
   int right = std::min<int>(pixGetWidth(grey), line.right + margin);
@@ -106,10 +90,13 @@ Reading read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
   Box* area = boxCreate(left, top, right - left, bottom - top);
   PixPtr cut(pixClipRectangle(grey, area, nullptr));
   boxDestroy(&area);
-  if (!cut) return {};
-  PixPtr ready(line.bottom - line.top < small_line ? pixScaleGrayLI(cut.get(), 2.0f, 2.0f) : pixClone(cut.get()));
+  if (!cut || line.bottom - line.top >= small_line) return cut;
+  return PixPtr(pixScaleGrayLI(cut.get(), 2.0f, 2.0f));
+}
+
+LineReading read_line(tesseract::TessBaseAPI& engine, Pix* line) {
   engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-  engine.SetImage(ready.get());
+  engine.SetImage(line);
   if (engine.Recognize(nullptr) != 0) return {};
   std::vector<std::string> words;
   std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
@@ -119,38 +106,40 @@ Reading read_line(tesseract::TessBaseAPI& engine, Pix* grey, const Line& line) {
       if (word) words.emplace_back(word.get());
     } while (it->Next(tesseract::RIL_WORD));
   }
-  Reading reading{join_words(words), engine.MeanTextConf()};
+  LineReading reading{join_words(words), engine.MeanTextConf()};
   engine.Clear();
   return reading;
 }
 
-// Han characters without kana, or a reading too unsure to say what the line
-// is: a line that may be Traditional Chinese (which the Simplified reader
-// may even take for Latin garbage).
-bool may_be_traditional(const Reading& reading) {
-  if (reading.confidence >= certain) return false;
-  const std::string& text = reading.text;
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  bool han = false;
-  for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
-    UErrorCode status = U_ZERO_ERROR;
-    UScriptCode script = uscript_getScript(unicode.char32At(i), &status);
-    if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) return false;
-    han = han || script == USCRIPT_HAN;
-  }
-  return han || reading.confidence < unsure;
-}
-
-// The engines one thread reads lines with.
+// The engines one thread reads lines with, one per model.
 struct LineReader {
-  std::unique_ptr<tesseract::TessBaseAPI> simplified;
-  std::unique_ptr<tesseract::TessBaseAPI> traditional;
+  std::unique_ptr<tesseract::TessBaseAPI> japanese = new_engine("jpn");
+  std::unique_ptr<tesseract::TessBaseAPI> simplified = new_engine("chi_sim");
+  std::unique_ptr<tesseract::TessBaseAPI> traditional = new_engine("chi_tra");
+  std::unique_ptr<tesseract::TessBaseAPI> english = new_engine("eng");
+
+  bool ready() const { return japanese && simplified && traditional && english; }
 
   std::string read(Pix* grey, const Line& line) {
-    Reading first = read_line(*simplified, grey, line);
-    if (!may_be_traditional(first)) return first.text;
-    Reading second = read_line(*traditional, grey, line);
-    return second.confidence >= first.confidence + traditional_margin ? second.text : first.text;
+    PixPtr picture = line_picture(grey, line);
+    if (!picture) return {};
+    LineReading first = read_line(*japanese, picture.get());
+    switch (line_script(first.text)) {
+      case LineScript::japanese:
+        return first.text;
+      case LineScript::chinese:
+        return likelier(chinese(picture.get()), first).text;
+      case LineScript::latin: {
+        LineReading latin = likelier(read_line(*english, picture.get()), first);
+        if (latin.confidence >= unsure_latin) return latin.text;
+        return likelier(latin, chinese(picture.get())).text;
+      }
+    }
+    return {};
+  }
+
+  LineReading chinese(Pix* picture) {
+    return simplified_or_traditional(read_line(*simplified, picture), read_line(*traditional, picture));
   }
 };
 
@@ -159,13 +148,13 @@ struct LineReader {
 class Readers {
  public:
   bool start() {
-    unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-    for (unsigned i = 0; i < count; ++i) {
-      LineReader reader{new_engine(simplified_languages), new_engine(traditional_languages)};
-      if (!reader.simplified || !reader.traditional) return !readers_.empty();
-      readers_.push_back(std::move(reader));
-    }
-    return true;
+    // Each reader loads its models on a thread of its own, side by side.
+    readers_.resize(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+    std::vector<std::jthread> loaders;
+    for (auto& reader : readers_) loaders.emplace_back([&reader] { reader = std::make_unique<LineReader>(); });
+    loaders.clear();
+    std::erase_if(readers_, [](const auto& reader) { return !reader->ready(); });
+    return !readers_.empty();
   }
 
   std::string recognise(std::string_view png) {
@@ -173,15 +162,15 @@ class Readers {
     if (!picture) return dump_json(Json{{"error", "unreadable image"}});
     PixPtr grey = dark_on_light(picture.get());
     if (!grey) return dump_json(Json{{"error", "cannot prepare the image"}});
-    std::vector<Line> lines = find_lines(*readers_.front().simplified, grey.get());
+    std::vector<Line> lines = find_lines(*readers_.front()->english, grey.get());
 
     std::atomic<size_t> next{0};
     auto work = [&](LineReader& reader) {
       for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = reader.read(grey.get(), lines[i]);
     };
     std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < readers_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(readers_[i]));
-    work(readers_.front());
+    for (size_t i = 1; i < readers_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(*readers_[i]));
+    work(*readers_.front());
     helpers.clear();
 
     double width = pixGetWidth(grey.get()), height = pixGetHeight(grey.get());
@@ -198,7 +187,7 @@ class Readers {
   }
 
  private:
-  std::vector<LineReader> readers_;
+  std::vector<std::unique_ptr<LineReader>> readers_;
 };
 
 }  // namespace
