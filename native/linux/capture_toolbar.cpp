@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "bar_widgets.h"
+#include "drag_grip.h"
+#include "named_cursor.h"
+
 namespace quilo::native {
 namespace {
 
@@ -24,31 +28,9 @@ constexpr const char* kStyle = R"(
 .quilo-capture-hint { font-size: 12px; color: #FFFFFF; background-color: #181A20; border-radius: 5px; padding: 0; }
 )";
 
-void install_style() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, kStyle, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
-}
-
 void set_accessible_name(GtkWidget* widget, const std::string& name) {
   atk_object_set_name(gtk_widget_get_accessible(widget), name.c_str());
 }
-
-// The named cursor over `window` (an input window of ours).
-void set_cursor(GdkWindow* window, const char* name) {
-  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
-  gdk_window_set_cursor(window, cursor);
-  if (cursor) g_object_unref(cursor);
-}
-
-// Presses on the card's padding stop here instead of starting a new
-// selection in the overlay underneath.
-gboolean take_press(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
 constexpr guint kAnyButtonMask =
     GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
@@ -70,11 +52,6 @@ struct CaptureToolbar::Parts {
   Point origin;
   bool shown = false;
   int icon_scale = 0;  // the scale the icons were drawn for; 0 before the first show
-  // A grip drag: the pointer and the toolbar's origin at the press.
-  bool dragging = false;
-  GdkDevice* drag_pointer = nullptr;
-  Point press_pointer;
-  Point press_origin;
 
   void build();
   void draw_icons();
@@ -82,11 +59,6 @@ struct CaptureToolbar::Parts {
   void show_hint(std::size_t action);
   std::size_t action_of(GtkWidget* button) const;
 
-  static gboolean on_grip_draw(GtkWidget* widget, cairo_t* cr, gpointer);
-  static gboolean on_grip_enter(GtkWidget* grip, GdkEventCrossing* event);
-  static gboolean on_grip_press(GtkWidget* grip, GdkEventButton* event, Parts* self);
-  static gboolean follow_pointer(GtkWidget* layer, GdkFrameClock*, gpointer self);
-  static gboolean on_grip_release(GtkWidget* grip, GdkEventButton* event, Parts* self);
   static void on_button_clicked(GtkButton* button, Parts* self);
   static gboolean on_button_enter(GtkWidget* button, GdkEventCrossing* event, Parts* self);
   static gboolean on_button_leave(GtkWidget* button, GdkEventCrossing* event, Parts* self);
@@ -94,13 +66,11 @@ struct CaptureToolbar::Parts {
 };
 
 void CaptureToolbar::Parts::build() {
-  install_style();
+  add_bar_style(kStyle);
   layer = gtk_fixed_new();
   g_object_ref_sink(layer);
 
-  toolbar = gtk_event_box_new();
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(toolbar), FALSE);
-  g_signal_connect(toolbar, "button-press-event", G_CALLBACK(take_press), nullptr);
+  toolbar = new_press_catcher();
   GtkWidget* card = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_style_context_add_class(gtk_widget_get_style_context(card), kToolbarClass);
   set_accessible_name(card, "截图选区操作");
@@ -109,18 +79,11 @@ void CaptureToolbar::Parts::build() {
   gtk_container_add(GTK_CONTAINER(toolbar), card);
   gtk_fixed_put(GTK_FIXED(layer), toolbar, 0, 0);
 
-  grip = gtk_event_box_new();
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(grip), FALSE);
-  // Over the dots' own window, so the press is the grip's.
-  gtk_event_box_set_above_child(GTK_EVENT_BOX(grip), TRUE);
-  gtk_widget_add_events(grip, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-  set_accessible_name(grip, "拖动工具栏");
-  GtkWidget* dots = gtk_drawing_area_new();
-  g_signal_connect(dots, "draw", G_CALLBACK(on_grip_draw), nullptr);
-  gtk_container_add(GTK_CONTAINER(grip), dots);
-  g_signal_connect(grip, "enter-notify-event", G_CALLBACK(on_grip_enter), nullptr);
-  g_signal_connect(grip, "button-press-event", G_CALLBACK(on_grip_press), this);
-  g_signal_connect(grip, "button-release-event", G_CALLBACK(on_grip_release), this);
+  grip = new_drag_grip({"拖动工具栏", false}, [this] { return origin; },
+                       [this](Point at) {
+                         gtk_widget_hide(hint);
+                         move_to(at);
+                       });
   items.push_back(grip);
 
   auto actions = toolbar_actions();
@@ -160,45 +123,6 @@ std::size_t CaptureToolbar::Parts::action_of(GtkWidget* button) const {
   return std::size_t(std::find(buttons.begin(), buttons.end(), button) - buttons.begin());
 }
 
-gboolean CaptureToolbar::Parts::on_grip_enter(GtkWidget*, GdkEventCrossing* event) {
-  set_cursor(event->window, "grab");
-  return FALSE;
-}
-
-gboolean CaptureToolbar::Parts::on_grip_press(GtkWidget*, GdkEventButton* event, Parts* self) {
-  if (event->button != GDK_BUTTON_PRIMARY || self->dragging) return TRUE;
-  self->dragging = true;
-  self->drag_pointer = gdk_event_get_device(reinterpret_cast<GdkEvent*>(event));
-  self->press_pointer = {event->x_root, event->y_root};
-  self->press_origin = self->origin;
-  gtk_widget_hide(self->hint);
-  // Followed once a frame from where the pointer is, not from motion events:
-  // a quick hand leaves the small grip before the toolbar catches up, and
-  // the motion after that goes to whatever lies under the pointer.
-  gtk_widget_add_tick_callback(self->layer, follow_pointer, self, nullptr);
-  return TRUE;
-}
-
-gboolean CaptureToolbar::Parts::follow_pointer(GtkWidget* layer, GdkFrameClock*, gpointer data) {
-  auto* self = static_cast<Parts*>(data);
-  GdkModifierType state{};
-  GdkWindow* window = gtk_widget_get_window(layer);
-  if (self->dragging && window) gdk_window_get_device_position(window, self->drag_pointer, nullptr, nullptr, &state);
-  if (!self->dragging || !window || (state & GDK_BUTTON1_MASK) == 0) {
-    self->dragging = false;
-    return G_SOURCE_REMOVE;
-  }
-  double x = 0, y = 0;
-  gdk_device_get_position_double(self->drag_pointer, nullptr, &x, &y);
-  self->move_to({self->press_origin.x + x - self->press_pointer.x, self->press_origin.y + y - self->press_pointer.y});
-  return G_SOURCE_CONTINUE;
-}
-
-gboolean CaptureToolbar::Parts::on_grip_release(GtkWidget*, GdkEventButton*, Parts* self) {
-  self->dragging = false;
-  return TRUE;
-}
-
 void CaptureToolbar::Parts::on_button_clicked(GtkButton* button, Parts* self) {
   gtk_widget_hide(self->hint);
   self->on_action(toolbar_actions()[self->action_of(GTK_WIDGET(button))].id);
@@ -219,18 +143,7 @@ void CaptureToolbar::Parts::on_button_realize(GtkWidget* button) {
   // A button draws into its parent's window; the pointing hand goes on the
   // button's own input window.
   GdkWindow* input = gtk_button_get_event_window(GTK_BUTTON(button));
-  if (input && gtk_widget_get_sensitive(button)) set_cursor(input, "pointer");
-}
-
-gboolean CaptureToolbar::Parts::on_grip_draw(GtkWidget* widget, cairo_t* cr, gpointer) {
-  // Six dots in two columns, centred on the grip's height.
-  double top = (gtk_widget_get_allocated_height(widget) - 24) / 2.0;
-  cairo_set_source_rgba(cr, 0.094, 0.102, 0.125, 0.55);
-  for (double x : {5.0, 10.0}) {
-    for (double y : {6.0, 11.0, 16.0}) cairo_rectangle(cr, x, top + y, 2.5, 2.5);
-  }
-  cairo_fill(cr);
-  return FALSE;
+  if (input && gtk_widget_get_sensitive(button)) set_named_cursor(input, "pointer");
 }
 
 void CaptureToolbar::Parts::draw_icons() {
@@ -303,7 +216,6 @@ void CaptureToolbar::show_for(Rect selection, Size view) {
 
 void CaptureToolbar::hide() {
   parts_->shown = false;
-  parts_->dragging = false;
   gtk_widget_hide(parts_->toolbar);
   gtk_widget_hide(parts_->hint);
 }

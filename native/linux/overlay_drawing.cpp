@@ -136,37 +136,6 @@ void draw_magnifier(cairo_t* cr, const OverlayScene& scene, Size view) {
   position.show(cr, {panel.x + 6, bottom - 22 - position.size.height});
 }
 
-void draw_mode_bar(cairo_t* cr, int mode, Size view) {
-  Rect bar = mode_bar_frame(view);
-  rounded_rectangle(cr, bar, 8);
-  cairo_set_source_rgba(cr, 0.075, 0.075, 0.075, 0.94);
-  cairo_fill(cr);
-  Rect grip = mode_bar_grip_frame();
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
-  for (double x : {5.0, 10.0}) {
-    for (double y : {6.0, 11.0, 16.0}) cairo_rectangle(cr, bar.x + grip.x + x, bar.y + grip.bottom() - y - 2.5, 2.5, 2.5);
-  }
-  cairo_fill(cr);
-  for (int i = 0; i < static_cast<int>(capture_mode_titles.size()); ++i) {
-    Rect button = mode_button_frame(bar.width, i);
-    button.x += bar.x;
-    button.y += bar.y;
-    if (i == mode) {
-      rounded_rectangle(cr, button, 5);
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_fill(cr);
-    }
-    Text title(cr, capture_mode_titles[i], 16, false);
-    if (i == mode) {
-      set_colour(cr, ink);
-    } else {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-    }
-    title.show(cr, {button.x + std::round((button.width - title.size.width) / 2),
-                    button.y + std::round((button.height - title.size.height) / 2)});
-  }
-}
-
 }  // namespace
 
 void draw_backdrop(cairo_t* cr, cairo_surface_t* shot, Rect screen, Rect hole) {
@@ -202,7 +171,6 @@ void draw_overlay(cairo_t* cr, const OverlayScene& scene) {
     draw_size_badge(cr, s, view);
   }
   if (scene.magnifier) draw_magnifier(cr, scene, view);
-  draw_mode_bar(cr, scene.mode, view);
 }
 
 }  // namespace quilo::native

@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: MIT
 // How one monitor's part of the region overlay looks, drawn with cairo over
 // the frozen shot: the dim, the selection with its handles and size badge,
-// the magnifier and the mode bar; and how it looks once it is a backdrop
+// and the magnifier; and how it looks once it is a backdrop
 // around the editor.
 #pragma once
 
 #include <cairo.h>
 
-#include <array>
-#include <string_view>
-
 #include "capture/colour_description.h"
 #include "capture/screen_geometry.h"
 
 namespace quilo::native {
-
-// The modes' titles, in mode order: 0 region, 1 scroll, 2 recording, 3 text.
-inline constexpr std::array<std::string_view, 4> capture_mode_titles{"区域截图", "滚动长图", "区域录屏", "取出文字"};
 
 struct OverlayScene {
   cairo_surface_t* shot = nullptr;  // the whole screen

@@ -13,12 +13,13 @@
 
 #include "capture/editor_geometry.h"
 #include "capture/held_capture.h"
-#include "capture/overlay_placement.h"
 #include "capture/selection_drag.h"
 #include "capture/toolbar_layout.h"
 #include "capture/window_snapping.h"
+#include "capture_mode_bar.h"
 #include "capture_toolbar.h"
 #include "editor_backdrops.h"
+#include "named_cursor.h"
 #include "overlay_drawing.h"
 #include "see_through.h"
 #include "x11_screen_shot.h"
@@ -46,6 +47,7 @@ struct Panel {
   Point pointer;    // view coordinates
   bool has_pointer = false;
   std::unique_ptr<CaptureToolbar> toolbar;  // shown under a fixed selection in mode 0 and 3
+  std::unique_ptr<CaptureModeBar> mode_bar;
 
   Size view() const { return {screen.width, screen.height}; }
   Point to_view(Point global) const { return {global.x - screen.x, global.y - screen.y}; }
@@ -177,6 +179,11 @@ void RegionOverlay::State::show() {
     panel.toolbar = std::make_unique<CaptureToolbar>([this](std::string_view id) { act(id); });
     gtk_overlay_add_overlay(GTK_OVERLAY(layers), panel.toolbar->widget());
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(layers), panel.toolbar->widget(), TRUE);
+    // Added last, so the mode bar stays in front of the toolbar.
+    panel.mode_bar = std::make_unique<CaptureModeBar>([this](int chosen) { select_mode(chosen); });
+    panel.mode_bar->place(panel.view());
+    gtk_overlay_add_overlay(GTK_OVERLAY(layers), panel.mode_bar->widget());
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(layers), panel.mode_bar->widget(), TRUE);
     gtk_container_add(GTK_CONTAINER(panel.window), layers);
     gtk_widget_add_events(panel.area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                           GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK);
@@ -189,7 +196,7 @@ void RegionOverlay::State::show() {
                        OverlayScene scene{s->shot->surface(), p->screen, s->mode, p->selection,
                                           !s->follows && s->drag == DragKind::none, false, p->pointer, {}, s->rgb};
                        scene.magnifier = s->follows && p->has_pointer &&
-                                         !(mode_bar_frame(p->view()).contains(p->pointer) && !p->selection.empty());
+                                         !(p->mode_bar->frame().contains(p->pointer) && !p->selection.empty());
                        if (scene.magnifier) {
                          scene.colour = s->shot->colour_under({p->screen.x + p->pointer.x, p->screen.y + p->pointer.y});
                        }
@@ -282,7 +289,7 @@ void RegionOverlay::State::follow(Point global) {
   for (Panel& panel : panels) {
     Point view_point = panel.to_view(global);
     bool here = panel.screen.contains(global);
-    if (here && !panel.selection.empty() && mode_bar_frame(panel.view()).contains(view_point)) continue;
+    if (here && !panel.selection.empty() && panel.mode_bar->frame().contains(view_point)) continue;
     panel.pointer = view_point;
     panel.has_pointer = here;
     Rect proposed = proposed_selection(windows, panel.screen, global);
@@ -294,14 +301,6 @@ void RegionOverlay::State::follow(Point global) {
 
 void RegionOverlay::State::press(Panel& panel, Point global) {
   Point at = panel.to_view(global);
-  Rect bar = mode_bar_frame(panel.view());
-  if (bar.contains(at)) {
-    for (int i = 0; i < 4; ++i) {
-      Rect button = mode_button_frame(bar.width, i);
-      if (Rect{bar.x + button.x, bar.y + button.y, button.width, button.height}.contains(at)) select_mode(i);
-    }
-    return;
-  }
   start = at;
   dragged = &panel;
   edges = 0;
@@ -394,6 +393,9 @@ bool RegionOverlay::State::key(const GdkEventKey& event, bool pressed) {
 
 void RegionOverlay::State::select_mode(int chosen) {
   mode = chosen;
+  for (Panel& panel : panels) {
+    if (panel.mode_bar) panel.mode_bar->set_mode(mode);
+  }
   redraw_all();
   if (follows || !selected_panel()) return;
   if (mode == 1) finish(fail("cancelled", "scroll capture is not available"));
@@ -467,6 +469,7 @@ void RegionOverlay::State::keep_as_backdrops(const Panel& holder, Rect region) {
     if (!panel.window) continue;
     g_signal_handlers_disconnect_by_data(panel.window, this);
     panel.toolbar.reset();
+    panel.mode_bar.reset();
     editor_backdrops().adopt(panel.window, panel.screen, &panel == &holder ? region : Rect{},
                              shot->surface());
     panel.window = panel.area = nullptr;
@@ -522,10 +525,7 @@ void RegionOverlay::State::update_cursor(Panel& panel) {
   GdkWindow* window = gtk_widget_get_window(panel.area);
   if (!window) return;
   const char* name = "crosshair";
-  Rect bar = mode_bar_frame(panel.view());
-  if (bar.contains(panel.pointer)) {
-    name = "pointer";
-  } else if (!follows) {
+  if (!follows) {
     switch (cursor_at(panel.selection, panel.pointer)) {
       case SelectionCursor::crosshair: break;
       case SelectionCursor::move: name = "grab"; break;
@@ -533,9 +533,7 @@ void RegionOverlay::State::update_cursor(Panel& panel) {
       case SelectionCursor::resize_vertical: name = "ns-resize"; break;
     }
   }
-  GdkCursor* cursor = gdk_cursor_new_from_name(gdk_window_get_display(window), name);
-  gdk_window_set_cursor(window, cursor);
-  if (cursor) g_object_unref(cursor);
+  set_named_cursor(window, name);
 }
 
 void RegionOverlay::State::dismiss() {

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+#include "capture_mode_bar.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "capture/overlay_placement.h"
+#include "bar_widgets.h"
+#include "drag_grip.h"
+#include "named_cursor.h"
+
+namespace quilo::native {
+
+namespace {
+
+// A dark bar; borderless buttons with white titles, the chosen one white
+// with a dark title; fading while pressed.
+constexpr const char* kStyle = R"(
+.quilo-mode-bar { background-color: rgba(19, 19, 19, 0.94); border-radius: 8px; }
+.quilo-mode-button { min-width: 0; min-height: 0; padding: 0; margin: 0; border: none; border-radius: 5px;
+  background: none; box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; opacity: 1;
+  color: #FFFFFF; font-size: 16px; font-weight: 500; }
+.quilo-mode-button label { color: #FFFFFF; text-shadow: none; }
+.quilo-mode-button:checked { background-color: #FFFFFF; }
+.quilo-mode-button:checked label { color: #181A20; }
+.quilo-mode-button:active { opacity: 0.72; }
+)";
+
+}  // namespace
+
+struct CaptureModeBar::Parts {
+  std::function<void(int)> on_choose;
+  GtkWidget* layer = nullptr;  // the full-window layer we hand out (one reference of ours)
+  GtkWidget* bar = nullptr;    // event box: takes every press that lands on the bar
+  GtkWidget* content = nullptr;
+  std::array<GtkWidget*, capture_mode_titles.size()> buttons{};
+  Size view;
+  Rect frame;
+  bool reporting = true;  // off while the bar is told the mode
+
+  void build();
+  void move_to(Point at);
+  static void on_clicked(GtkToggleButton* button, Parts* self);
+};
+
+void CaptureModeBar::Parts::build() {
+  add_bar_style(kStyle);
+  layer = gtk_fixed_new();
+  g_object_ref_sink(layer);
+  bar = new_press_catcher();
+  GtkWidget* card = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_style_context_add_class(gtk_widget_get_style_context(card), "quilo-mode-bar");
+  atk_object_set_name(gtk_widget_get_accessible(card), "奇洛截图方式");
+  content = gtk_fixed_new();
+  gtk_box_pack_start(GTK_BOX(card), content, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(bar), card);
+  gtk_fixed_put(GTK_FIXED(layer), bar, 0, 0);
+
+  Rect grip_frame = mode_bar_grip_frame();
+  GtkWidget* grip = new_drag_grip({"移动模式栏", true}, [this] { return Point{frame.x, frame.y}; },
+                                  [this](Point at) { move_to(at); });
+  gtk_widget_set_size_request(grip, int(grip_frame.width), int(grip_frame.height));
+  gtk_fixed_put(GTK_FIXED(content), grip, int(grip_frame.x), int(grip_frame.y));
+  GSList* group = nullptr;
+  for (std::size_t mode = 0; mode < buttons.size(); ++mode) {
+    GtkWidget* button = gtk_radio_button_new_with_label(group, capture_mode_titles[mode].data());
+    group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(button));
+    // A push button, not a round indicator beside a label.
+    gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(button), FALSE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(button), "quilo-mode-button");
+    g_signal_connect(button, "clicked", G_CALLBACK(on_clicked), this);
+    g_signal_connect(button, "realize", G_CALLBACK(+[](GtkWidget* realized) {
+                       // It draws into its parent's window; the hand goes on its own input window.
+                       if (GdkWindow* input = gtk_button_get_event_window(GTK_BUTTON(realized))) {
+                         set_named_cursor(input, "pointer");
+                       }
+                     }),
+                     nullptr);
+    gtk_fixed_put(GTK_FIXED(content), button, 0, 0);
+    buttons[mode] = button;
+  }
+  gtk_widget_show_all(layer);
+}
+
+void CaptureModeBar::Parts::on_clicked(GtkToggleButton* button, Parts* self) {
+  if (!self->reporting || !gtk_toggle_button_get_active(button)) return;
+  auto chosen = std::find(self->buttons.begin(), self->buttons.end(), GTK_WIDGET(button));
+  self->on_choose(int(chosen - self->buttons.begin()));
+}
+
+void CaptureModeBar::Parts::move_to(Point at) {
+  // Dragged by its grip, the bar still stays whole on the monitor.
+  frame.x = std::round(std::clamp(at.x, 0.0, std::max(0.0, view.width - frame.width)));
+  frame.y = std::round(std::clamp(at.y, 0.0, std::max(0.0, view.height - frame.height)));
+  gtk_fixed_move(GTK_FIXED(layer), bar, int(frame.x), int(frame.y));
+}
+
+CaptureModeBar::CaptureModeBar(std::function<void(int mode)> on_choose)
+    : parts_(new Parts{.on_choose = std::move(on_choose)}) {
+  parts_->build();
+}
+
+CaptureModeBar::~CaptureModeBar() {
+  // Destroying takes the layer out of its window and disconnects the
+  // handlers that point at the parts.
+  gtk_widget_destroy(parts_->layer);
+  g_object_unref(parts_->layer);
+}
+
+GtkWidget* CaptureModeBar::widget() { return parts_->layer; }
+
+void CaptureModeBar::place(Size view) {
+  Parts& p = *parts_;
+  p.view = view;
+  p.frame = mode_bar_frame(view);
+  gtk_widget_set_size_request(p.content, int(p.frame.width), int(p.frame.height));
+  for (std::size_t mode = 0; mode < p.buttons.size(); ++mode) {
+    Rect button = mode_button_frame(p.frame.width, int(mode));
+    gtk_widget_set_size_request(p.buttons[mode], int(button.width), int(button.height));
+    gtk_fixed_move(GTK_FIXED(p.content), p.buttons[mode], int(button.x), int(button.y));
+  }
+  p.move_to({p.frame.x, p.frame.y});
+}
+
+void CaptureModeBar::set_mode(int mode) {
+  Parts& p = *parts_;
+  p.reporting = false;
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.buttons[std::size_t(mode)]), TRUE);
+  p.reporting = true;
+}
+
+Rect CaptureModeBar::frame() const { return parts_->frame; }
+
+}  // namespace quilo::native
