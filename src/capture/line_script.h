@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Which language model reads a line of screen text. The Japanese model reads
-// every line first: it is the fastest of the four, reads kana, Han and Latin
-// letters, and tells the scripts apart. Its reading decides what reads the
-// line again: nothing for kana, the Chinese models for Han, the English model
-// for Latin text.
+// the start of every line first: it is the fastest of the four, reads kana,
+// Han and Latin letters, and so tells the scripts apart. Its reading decides
+// which model reads the whole line: the Japanese one for kana, the Chinese
+// ones for Han, the English one for Latin text; the others only when that
+// reading is doubtful.
 #pragma once
 
 #include <string>
@@ -17,22 +18,43 @@ struct LineReading {
 };
 
 enum class LineScript {
-  japanese,  // kana: the Japanese reading stands
+  japanese,  // kana
   chinese,   // Han without kana: Simplified or Traditional
   latin,     // neither (letters, digits, signs), or nothing read
 };
 
 LineScript line_script(std::string_view text);
 
-// Below this a Latin reading may be Han the models took for letters, and the
-// Chinese models read the line too.
-inline constexpr int unsure_latin = 80;
+enum class LineModel { japanese, simplified, traditional, english };
 
-// The Traditional reading of a Han line wins only by this many points: on
-// Simplified text the Traditional model scores at most about as well as the
-// Simplified one, on Traditional text five points or more better (measured
-// on rendered screen text, 14–20 px).
+// One line and the engines that read it.
+class LineModels {
+ public:
+  virtual ~LineModels() = default;
+  // The start of the line read by the Japanese model: a dozen characters or
+  // so, enough to tell the scripts apart.
+  virtual LineReading japanese_start() = 0;
+  // The whole line read by `model`.
+  virtual LineReading read(LineModel model) = 0;
+};
+
+// Confidence figures measured on rendered screen text (Noto Sans CJK and
+// DejaVu Sans, 14–20 px, light and dark):
+// - the model a line's script calls for scores 84–96 on it, the others 0–77
+//   (a Latin line excepted, which the Chinese models read well too); below
+//   `unsure` the other models read the line as well and the likeliest wins;
+inline constexpr int unsure = 80;
+// - the Simplified model scores 89 at most on Traditional text, mostly 92–95
+//   on Simplified text: from `surely_simplified` on it settles the line;
+inline constexpr int surely_simplified = 92;
+// - on Simplified text the Traditional model scores at most about as well as
+//   the Simplified one, on Traditional text five points or more better: it
+//   wins by `traditional_margin` or more.
 inline constexpr int traditional_margin = 3;
+
+// The line's text in the model its script calls for, each model asked at
+// most once and only when needed.
+LineReading read_in_its_script(LineModels& models);
 
 // The likelier of the Simplified and the Traditional reading of one line.
 const LineReading& simplified_or_traditional(const LineReading& simplified, const LineReading& traditional);

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
@@ -112,36 +114,75 @@ LineReading read_line(tesseract::TessBaseAPI& engine, Pix* line) {
 }
 
 // The engines one thread reads lines with, one per model.
-struct LineReader {
-  std::unique_ptr<tesseract::TessBaseAPI> japanese = new_engine("jpn");
-  std::unique_ptr<tesseract::TessBaseAPI> simplified = new_engine("chi_sim");
-  std::unique_ptr<tesseract::TessBaseAPI> traditional = new_engine("chi_tra");
-  std::unique_ptr<tesseract::TessBaseAPI> english = new_engine("eng");
-
-  bool ready() const { return japanese && simplified && traditional && english; }
-
-  std::string read(Pix* grey, const Line& line) {
-    PixPtr picture = line_picture(grey, line);
-    if (!picture) return {};
-    LineReading first = read_line(*japanese, picture.get());
-    switch (line_script(first.text)) {
-      case LineScript::japanese:
-        return first.text;
-      case LineScript::chinese:
-        return likelier(chinese(picture.get()), first).text;
-      case LineScript::latin: {
-        LineReading latin = likelier(read_line(*english, picture.get()), first);
-        if (latin.confidence >= unsure_latin) return latin.text;
-        return likelier(latin, chinese(picture.get())).text;
-      }
-    }
-    return {};
+class LineReader {
+ public:
+  LineReader() {
+    constexpr const char* languages[] = {"jpn", "chi_sim", "chi_tra", "eng"};  // in LineModel's order
+    for (size_t i = 0; i < engines_.size(); ++i) engines_[i] = new_engine(languages[i]);
   }
 
-  LineReading chinese(Pix* picture) {
-    return simplified_or_traditional(read_line(*simplified, picture), read_line(*traditional, picture));
+  bool ready() const {
+    return std::ranges::all_of(engines_, [](const auto& engine) { return engine != nullptr; });
   }
+  tesseract::TessBaseAPI& engine(LineModel model) { return *engines_[static_cast<size_t>(model)]; }
+
+  std::string read(Pix* grey, const Line& line);
+
+ private:
+  std::array<std::unique_ptr<tesseract::TessBaseAPI>, 4> engines_;
 };
+
+// The start the Japanese model reads to tell a line's script, in heights of
+// the line's picture: about a dozen CJK characters or twenty Latin letters.
+constexpr int start_length = 8;
+
+// Where the start of a line ends, at most `wanted` pixels from its left: at
+// the lightest column of the last quarter, so that no glyph is cut in two
+// (the half of a Han character may read as kana).
+int start_end(Pix* picture, int wanted) {
+  const l_uint32* data = pixGetData(picture);
+  int words_per_line = pixGetWpl(picture), height = pixGetHeight(picture);
+  int best = wanted, lightest = -1;
+  for (int x = wanted - 1; x >= wanted * 3 / 4; --x) {
+    int darkest = 255;
+    for (int y = 0; y < height; ++y) darkest = std::min<int>(darkest, GET_DATA_BYTE(data + y * words_per_line, x));
+    if (darkest > lightest) best = x + 1, lightest = darkest;
+  }
+  return best;
+}
+
+// One line's picture, each model's reading of it made once when first asked for.
+class PictureLine : public LineModels {
+ public:
+  PictureLine(LineReader& reader, Pix* picture) : reader_(reader), picture_(picture) {}
+
+  LineReading japanese_start() override {
+    int height = pixGetHeight(picture_), width = start_length * height;
+    if (pixGetWidth(picture_) <= width) return read(LineModel::japanese);
+    Box* area = boxCreate(0, 0, start_end(picture_, width), height);
+    PixPtr start(pixClipRectangle(picture_, area, nullptr));
+    boxDestroy(&area);
+    return start ? read_line(reader_.engine(LineModel::japanese), start.get()) : LineReading{};
+  }
+
+  LineReading read(LineModel model) override {
+    auto& reading = readings_[static_cast<size_t>(model)];
+    if (!reading) reading = read_line(reader_.engine(model), picture_);
+    return *reading;
+  }
+
+ private:
+  LineReader& reader_;
+  Pix* picture_;
+  std::array<std::optional<LineReading>, 4> readings_;
+};
+
+std::string LineReader::read(Pix* grey, const Line& line) {
+  PixPtr picture = line_picture(grey, line);
+  if (!picture) return {};
+  PictureLine models(*this, picture.get());
+  return read_in_its_script(models).text;
+}
 
 // The line readers, one per core (at most two: each holds every model), and
 // the lines of one picture shared out among them.
@@ -162,7 +203,7 @@ class Readers {
     if (!picture) return dump_json(Json{{"error", "unreadable image"}});
     PixPtr grey = dark_on_light(picture.get());
     if (!grey) return dump_json(Json{{"error", "cannot prepare the image"}});
-    std::vector<Line> lines = find_lines(*readers_.front()->english, grey.get());
+    std::vector<Line> lines = find_lines(readers_.front()->engine(LineModel::english), grey.get());
 
     std::atomic<size_t> next{0};
     auto work = [&](LineReader& reader) {
