@@ -56,10 +56,18 @@ std::optional<Rect> frame_of(Display* display, Window root, Window window) {
   XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
   Rect frame{static_cast<double>(x), static_cast<double>(y), static_cast<double>(attributes.width),
              static_cast<double>(attributes.height)};
-  std::vector<unsigned long> extents = list_property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
-  if (extents.size() == 4) {  // left, right, top, bottom
-    frame = {frame.x - extents[0], frame.y - extents[2], frame.width + extents[0] + extents[1],
-             frame.height + extents[2] + extents[3]};
+  // Both lists are left, right, top, bottom: the decorations the window
+  // manager draws around the window, and the invisible margins a window that
+  // draws its own title bar keeps around it for its shadow.
+  std::vector<unsigned long> decorations = list_property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+  if (decorations.size() == 4) {
+    frame = {frame.x - decorations[0], frame.y - decorations[2], frame.width + decorations[0] + decorations[1],
+             frame.height + decorations[2] + decorations[3]};
+  }
+  std::vector<unsigned long> shadow = list_property(display, window, "_GTK_FRAME_EXTENTS", XA_CARDINAL);
+  if (shadow.size() == 4 && shadow[0] + shadow[1] < frame.width && shadow[2] + shadow[3] < frame.height) {
+    frame = {frame.x + shadow[0], frame.y + shadow[2], frame.width - shadow[0] - shadow[1],
+             frame.height - shadow[2] - shadow[3]};
   }
   return frame;
 }

@@ -13,8 +13,9 @@ namespace quilo::native {
 
 // Top-level windows in stacking order from the window manager
 // (_NET_CLIENT_LIST_STACKING, frames grown by _NET_FRAME_EXTENTS), or the
-// root's children without one; only viewable windows of other processes,
-// in root coordinates, front-most first.
+// root's children without one; windows that draw their own title bar
+// without their invisible shadow margins (_GTK_FRAME_EXTENTS); only
+// viewable windows of other processes, in root coordinates, front-most first.
 std::vector<Rect> window_frames(Display* display);
 
 }  // namespace quilo::native

@@ -16,12 +16,14 @@
 // clang-format on
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/overlay_driving.h"
@@ -47,13 +49,17 @@ class Program {
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &pid_, &error)) {
+    if (!g_spawn_async(nullptr, args.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                       nullptr, nullptr, &pid_, &error)) {
       ADD_FAILURE() << argv[0] << ": " << error->message;
       g_error_free(error);
     }
   }
+  // Ends the program and waits until it has gone, windows and all.
   ~Program() {
-    if (pid_) kill(pid_, SIGTERM);
+    if (!pid_) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -81,20 +87,21 @@ std::vector<unsigned long> cardinals(Display* display, Window window, const char
 }
 
 // The client window the window manager lists for process `pid`, once it is
-// shown inside its frame; 0 before.
-Window managed_window_of(Display* display, GPid pid) {
+// viewable and has `extents` (_NET_FRAME_EXTENTS once the window manager has
+// framed it, _GTK_FRAME_EXTENTS for a window that draws its own); 0 before.
+Window managed_window_of(Display* display, GPid pid, const char* extents) {
   for (unsigned long window : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
     std::vector<unsigned long> owner = cardinals(display, window, "_NET_WM_PID", XA_CARDINAL);
     XWindowAttributes attributes{};
     if (owner.empty() || owner[0] != static_cast<unsigned long>(pid)) continue;
-    if (cardinals(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL).size() != 4) continue;
+    if (cardinals(display, window, extents, XA_CARDINAL).size() != 4) continue;
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
   }
   return 0;
 }
 
-// The frame the window manager put `client` in, as the screen shows it:
-// the top-level window holding it, border included.
+// The frame the window manager put `client` in: the top-level window
+// holding it, border included.
 Rect frame_of(Display* display, Window client) {
   Window window = client, root = 0, parent = 0;
   for (;;) {
@@ -128,49 +135,63 @@ std::vector<std::uint8_t> screen_pixels(Display* display, Rect place) {
   return pixels;
 }
 
-class RealPrograms : public testing::Test {
+// A window manager and the programs of a test suite, on the test's display.
+class ProgramsTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  // Starts the window manager `argv`: ready once it owns the screen's
+  // manager selection (and the compositing one, when `compositing`).
+  static void start_window_manager(std::vector<std::string> argv, bool compositing) {
     keyboard_ = new test::XKeyboard;
     ASSERT_TRUE(keyboard_->connected()) << "no display";
     Display* display = keyboard_->display();
-    window_manager_ = new Program({"openbox", "--sm-disable"});
+    // A black desktop, free of what an earlier suite left on the screen.
+    XSetWindowBackground(display, DefaultRootWindow(display), BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, DefaultRootWindow(display));
+    window_manager_ = new Program(std::move(argv));
     test::serve_until([&] {
-      return !cardinals(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+      return XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)) &&
+             (!compositing || XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)));
     });
-    std::ofstream(lines_dir_.path() / "lines.txt") << shown_lines[0] << "\n" << shown_lines[1] << "\n"
-                                                     << shown_lines[2] << "\n";
-    // Latin in DejaVu Sans Mono, the wide Chinese and Japanese characters in Noto Sans Mono CJK.
-    terminal_ = new Program({"xterm", "-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK SC", "-fs", "15",
-                             "-bg", "white", "-fg", "black", "-geometry", "50x4+200+150", "-hold", "-e", "cat",
-                             (lines_dir_.path() / "lines.txt").string()});
-    test::serve_until([&] { return (terminal_window_ = managed_window_of(display, terminal_->pid())) != 0; });
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   }
-  static void TearDownTestSuite() {
-    delete terminal_;
-    delete window_manager_;
-    delete keyboard_;
-    keyboard_ = nullptr;
+
+  // Starts `argv` and waits for its window (managed_window_of).
+  static Window start_program(std::vector<std::string> argv, const char* extents) {
+    program_ = new Program(std::move(argv));
+    Window window = 0;
+    test::serve_until([&] { return (window = managed_window_of(keyboard_->display(), program_->pid(), extents)); });
+    return window;
   }
 
-  // Serves events until the screen shows the terminal's frame the same in
-  // two looks in a row: drawn, and no longer changing (focus, text).
-  static std::vector<std::uint8_t> settled_frame_pixels(Rect frame) {
-    std::vector<std::uint8_t> last, now;
-    test::serve_until([&] {
-      now = screen_pixels(keyboard_->display(), frame);
-      bool same = !now.empty() && now == last;
-      last = now;
-      return same;
-    });
-    return now;
+  // Ends the program and the window manager; the next suite's starts once
+  // the screen has no manager.
+  static void TearDownTestSuite() {
+    delete program_;
+    program_ = nullptr;
+    delete window_manager_;
+    window_manager_ = nullptr;
+    Display* display = keyboard_->display();
+    test::serve_until([&] { return !XGetSelectionOwner(display, XInternAtom(display, "WM_S0", False)); });
+    delete keyboard_;
+    keyboard_ = nullptr;
   }
 
   // The pointer goes over the desktop, so the overlay opens proposing no window.
   static void point_away() {
     XTestFakeMotionEvent(keyboard_->display(), -1, 1100, 600, CurrentTime);
     XSync(keyboard_->display(), False);
+  }
+
+  // Opens the overlay, clicks `at` and presses Return: the region chosen.
+  Result<PickedRegion> click_in_overlay(Point at) {
+    point_away();
+    std::optional<Result<PickedRegion>> answer;
+    app_.desktop.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
+    wait_until_overlay_holds_input();
+    keyboard_->click(static_cast<int>(at.x), static_cast<int>(at.y));
+    keyboard_->press({}, XK_Return);
+    test::serve_until([&] { return answer.has_value(); });
+    return std::move(*answer);
   }
 
   static void wait_until_overlay_holds_input() {
@@ -180,42 +201,71 @@ class RealPrograms : public testing::Test {
 
   static inline test::XKeyboard* keyboard_ = nullptr;
   static inline Program* window_manager_ = nullptr;
-  static inline Program* terminal_ = nullptr;
-  static inline Window terminal_window_ = 0;
-  static inline test::TempDir lines_dir_;
+  static inline Program* program_ = nullptr;
   test::CaptureRuntime app_{QUILO_TEXT_READER};
 };
 
+// xterm under openbox, which draws the title bar and borders around it.
+class RealPrograms : public ProgramsTest {
+ protected:
+  static void SetUpTestSuite() {
+    start_window_manager({"openbox", "--sm-disable"}, false);
+    std::ofstream(lines_dir_.path() / "lines.txt") << shown_lines[0] << "\n" << shown_lines[1] << "\n"
+                                                    << shown_lines[2] << "\n";
+    // Latin in DejaVu Sans Mono, the wide Chinese and Japanese characters in Noto Sans Mono CJK.
+    terminal_window_ = start_program({"xterm", "-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK SC", "-fs",
+                                      "15", "-bg", "white", "-fg", "black", "-geometry", "50x4+200+150", "-hold",
+                                      "-e", "cat", (lines_dir_.path() / "lines.txt").string()},
+                                     "_NET_FRAME_EXTENTS");
+    frame_ = frame_of(keyboard_->display(), terminal_window_);
+    // Drawn once the lines are there (black text on white) and two looks in a row agree.
+    ASSERT_TRUE(test::serve_until([] {
+      std::vector<std::uint8_t> now = screen_pixels(keyboard_->display(), frame_);
+      int black = 0;
+      for (std::size_t i = 0; i + 3 < now.size(); i += 4) black += now[i] == 0 && now[i + 1] == 0 && now[i + 2] == 0;
+      bool drawn = black > 1000 && now == shown_;
+      shown_ = std::move(now);
+      return drawn;
+    })) << "the terminal shows its lines";
+  }
+
+  // The overlay's shot is the screen at once: a program repaints what a
+  // closed overlay covered in its own time, so wait until it has.
+  static void wait_until_terminal_shown() {
+    ASSERT_TRUE(test::serve_until([] { return screen_pixels(keyboard_->display(), frame_) == shown_; }));
+  }
+
+  static inline Window terminal_window_ = 0;
+  static inline Rect frame_;
+  static inline std::vector<std::uint8_t> shown_;  // the frame's pixels as RGBA rows
+  static inline test::TempDir lines_dir_;
+};
+
 TEST_F(RealPrograms, AClickOnAProgramsWindowTakesTheFrameTheWindowManagerDraws) {
-  Rect frame = frame_of(keyboard_->display(), terminal_window_);
-  ASSERT_GT(frame.height, 0);
-  std::vector<std::uint8_t> shown = settled_frame_pixels(frame);
-  point_away();
-  std::optional<Result<PickedRegion>> answer;
-  app_.desktop.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
-  wait_until_overlay_holds_input();
-  keyboard_->click(static_cast<int>(frame.x + frame.width / 2), static_cast<int>(frame.y + frame.height / 2));
-  keyboard_->press({}, XK_Return);
-  test::serve_until([&] { return answer.has_value(); });
-  ASSERT_TRUE(*answer) << (*answer).error().code;
-  EXPECT_EQ((*answer)->region, frame) << "title bar and borders included, nothing around them";
-  Result<RgbaImage> image = decode_png((*answer)->png);
+  wait_until_terminal_shown();
+  Result<PickedRegion> picked = click_in_overlay({frame_.x + frame_.width / 2, frame_.y + frame_.height / 2});
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->region, frame_) << "title bar and borders included, nothing around them";
+  Result<RgbaImage> image = decode_png(picked->png);
   ASSERT_TRUE(image);
-  EXPECT_TRUE(image->pixels == shown) << "the capture differs from what the screen showed";
+  EXPECT_TRUE(image->pixels == shown_) << "the capture differs from what the screen showed";
 }
 
 TEST_F(RealPrograms, TextModeOverAProgramsWindowReadsItsLines) {
+  wait_until_terminal_shown();
   point_away();
   std::optional<Result<Json>> answer;
   app_.capture().start_capture([&](Result<Json> region) { answer = std::move(region); });
   wait_until_overlay_holds_input();
   test::click_mode_button(*keyboard_, {0, 0, screen_width, screen_height}, 3);
-  Rect frame = frame_of(keyboard_->display(), terminal_window_);
-  keyboard_->click(static_cast<int>(frame.x + frame.width / 2), static_cast<int>(frame.y + frame.height / 2));
+  keyboard_->click(static_cast<int>(frame_.x + frame_.width / 2), static_cast<int>(frame_.y + frame_.height / 2));
   test::serve_until([&] { return answer.has_value(); });
   ASSERT_TRUE(*answer) << (*answer).error().code;
   EXPECT_EQ((**answer)["entry"], "review");
-  Result<Json> text = app_.capture().extract_text((**answer)["imageId"].get<std::string>());
+  std::string id = (**answer)["imageId"].get<std::string>();
+  Result<Json> text = app_.capture().extract_text(id);
+  // Done with it, as the panel is once it shows the text: the dimmed screen around the capture goes.
+  app_.capture().release_capture(id);
   ASSERT_TRUE(text) << text.error().code;
   // The frame's title bar may read as a line of its own: the terminal's lines follow it, whole and in order.
   std::vector<std::string> read;
@@ -224,6 +274,50 @@ TEST_F(RealPrograms, TextModeOverAProgramsWindowReadsItsLines) {
   auto first = std::find(read.begin(), read.end(), shown_lines[0]);
   ASSERT_NE(first, read.end()) << (*text)["text"];
   EXPECT_EQ(std::vector<std::string>(first, std::min(first + 3, read.end())), shown_lines) << (*text)["text"];
+}
+
+// A program that draws its own title bar (gtk3-demo's header bar) under
+// metacity, compositing: its window keeps invisible margins for its shadow.
+class DrawnTitleBars : public ProgramsTest {
+ protected:
+  static void SetUpTestSuite() {
+    start_window_manager({"metacity", "--sm-disable", "--compositor=xrender"}, true);
+    demo_window_ = start_program({"gtk3-demo"}, "_GTK_FRAME_EXTENTS");
+  }
+
+  static inline Window demo_window_ = 0;
+};
+
+// What is not black of `pixels` (RGBA rows of `place`), as the bounding box
+// on the screen: a window on a black desktop as a person sees it, its
+// shadow black on black.
+Rect visible_part(const std::vector<std::uint8_t>& pixels, Rect place) {
+  int width = static_cast<int>(place.width), height = static_cast<int>(place.height);
+  int left = width, top = height, right = -1, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return {place.x + left, place.y + top, double(right - left + 1), double(bottom - top + 1)};
+}
+
+TEST_F(DrawnTitleBars, AClickTakesTheWindowAsItIsSeenWithoutTheMarginsForItsShadow) {
+  Rect outer = frame_of(keyboard_->display(), demo_window_);
+  // Drawn once what shows lies inside the margins and stays so.
+  Rect visible, last;
+  bool drawn = test::serve_until([&] {
+    last = std::exchange(visible, visible_part(screen_pixels(keyboard_->display(), outer), outer));
+    return !visible.empty() && visible == last && visible.x > outer.x && visible.y > outer.y &&
+           visible.right() < outer.right() && visible.bottom() < outer.bottom();
+  });
+  ASSERT_TRUE(drawn) << "the window shows " << visible.width << "×" << visible.height;
+  Result<PickedRegion> picked = click_in_overlay({visible.x + visible.width / 2, visible.y + visible.height / 2});
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->region, visible);
 }
 
 }  // namespace
