@@ -101,12 +101,24 @@ class TwoMonitors : public testing::Test {
     return windows;
   }
 
-  // Whether `picked` holds exactly the screen's pixels of `region`, as the selection on the right monitor.
-  static void expect_right_monitor_region(const Result<PickedRegion>& picked, Rect region) {
+  // Whether `picked` holds exactly the screen's pixels of `region`, as the selection on `monitor`.
+  static void expect_region(const Result<PickedRegion>& picked, Rect region, Rect monitor = right_monitor) {
     ASSERT_TRUE(picked) << picked.error().code;
     EXPECT_EQ(picked->region, region);
-    EXPECT_EQ(picked->visible, right_monitor) << "the region's screen (its work area, no panels here)";
+    EXPECT_EQ(picked->visible, monitor) << "the region's screen (its work area, no panels here)";
     EXPECT_EQ(test::pixels_unlike(picked->png, region, shown_at), 0) << "of " << region.width * region.height;
+  }
+
+  // Serves events until the screen shows (`x`, `y`) undimmed, as in a
+  // selection, or dimmed (anything else), as outside one.
+  static bool wait_until_shown(int x, int y, bool undimmed) {
+    return test::serve_until(
+        [&] { return (test::shown_at(keyboard_->display(), x, y) == shown_at(x, y)) == undimmed; });
+  }
+
+  static void move_pointer(int x, int y) {
+    XTestFakeMotionEvent(keyboard_->display(), -1, x, y, CurrentTime);
+    XSync(keyboard_->display(), False);
   }
 
   static inline test::XKeyboard* keyboard_ = nullptr;
@@ -161,7 +173,7 @@ TEST_F(TwoMonitors, TheToolbarsCopyButtonTakesARectangleDraggedOnTheSecondMonito
   keyboard_->click(static_cast<int>(origin.x + copy->x + copy->width / 2),
                    static_cast<int>(origin.y + copy->y + copy->height / 2));
   Result<PickedRegion> picked = answer();
-  expect_right_monitor_region(picked, selection);
+  expect_region(picked, selection);
   EXPECT_EQ(picked->entry, "copy");
 }
 
@@ -170,21 +182,45 @@ TEST_F(TwoMonitors, AClickOnAWindowOnTheSecondMonitorTakesItsFrame) {
   open();
   keyboard_->click(static_cast<int>(right_window.x) + 40, static_cast<int>(right_window.y) + 30);
   keyboard_->press({}, XK_Return);
-  expect_right_monitor_region(answer(), right_window);
+  expect_region(answer(), right_window);
 }
 
 TEST_F(TwoMonitors, AClickOnAWindowAcrossBothMonitorsTakesItsPartOnTheMonitorClicked) {
   open();
   keyboard_->click(1024 + 100, static_cast<int>(straddling_window.y) + 50);
   keyboard_->press({}, XK_Return);
-  expect_right_monitor_region(answer(), {1024, straddling_window.y, 200, straddling_window.height});
+  expect_region(answer(), {1024, straddling_window.y, 200, straddling_window.height});
 }
 
 TEST_F(TwoMonitors, ADragStaysOnTheMonitorWhereItBegan) {
   open();
   keyboard_->drag(1024 + 200, 450, 600, 560);  // into the left monitor
   keyboard_->press({}, XK_Return);
-  expect_right_monitor_region(answer(), {1024, 450, 200, 110});
+  expect_region(answer(), {1024, 450, 200, 110});
+}
+
+TEST_F(TwoMonitors, TheProposedWindowFollowsThePointerOntoTheOtherMonitor) {
+  move_pointer(900, 200);  // over the window across both monitors, on the left one
+  open();
+  // Away from the pointer's magnifier and the size badge.
+  EXPECT_TRUE(wait_until_shown(850, 100, true)) << "the window's left part is proposed";
+  EXPECT_TRUE(wait_until_shown(1300, 400, false)) << "nothing on the right monitor";
+  move_pointer(2000, 650);  // the right monitor's desktop
+  EXPECT_TRUE(wait_until_shown(1300, 400, true)) << "the whole right monitor is proposed";
+  EXPECT_TRUE(wait_until_shown(850, 100, false)) << "the left monitor no longer proposes the window";
+  keyboard_->press({}, XK_Return);
+  expect_region(answer(), right_monitor);
+}
+
+TEST_F(TwoMonitors, ANewRectangleOnOneMonitorEndsTheSelectionOnTheOther) {
+  open();
+  keyboard_->drag(1024 + 100, 450, 1024 + 300, 600);
+  EXPECT_TRUE(wait_until_shown(1024 + 200, 520, true)) << "the rectangle on the right monitor";
+  keyboard_->drag(100, 300, 400, 500);
+  EXPECT_TRUE(wait_until_shown(250, 400, true)) << "the rectangle on the left monitor";
+  EXPECT_TRUE(wait_until_shown(1024 + 200, 520, false)) << "the right monitor's rectangle has gone";
+  keyboard_->press({}, XK_Return);
+  expect_region(answer(), {100, 300, 300, 200}, left_monitor);
 }
 
 }  // namespace
