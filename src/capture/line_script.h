@@ -31,8 +31,8 @@ enum class LineModel { japanese, simplified, traditional, english };
 class LineModels {
  public:
   virtual ~LineModels() = default;
-  // The start of the line read by the Japanese model: a dozen characters or
-  // so, enough to tell the scripts apart.
+  // The start of the line read by the Japanese model: some seven characters
+  // or more, enough to tell the scripts apart.
   virtual LineReading japanese_start() = 0;
   // The whole line read by `model`.
   virtual LineReading read(LineModel model) = 0;

@@ -133,8 +133,9 @@ class LineReader {
 };
 
 // The start the Japanese model reads to tell a line's script, in heights of
-// the line's picture: about a dozen CJK characters or twenty Latin letters.
-constexpr int start_length = 8;
+// the line's picture (margins included): some seven CJK characters or a dozen
+// Latin letters.
+constexpr int start_length = 5;
 
 // Where the start of a line ends, at most `wanted` pixels from its left: at
 // the lightest column of the last quarter, so that no glyph is cut in two
