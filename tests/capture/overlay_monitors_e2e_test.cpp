@@ -223,5 +223,27 @@ TEST_F(TwoMonitors, ANewRectangleOnOneMonitorEndsTheSelectionOnTheOther) {
   expect_region(answer(), {100, 300, 300, 200}, left_monitor);
 }
 
+// Runs xrandr with `arguments` on the test's display.
+void xrandr(const char* arguments) {
+  std::string command = std::string("xrandr ") + arguments;
+  gint status = 0;
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, &status, &error)) << error->message;
+  ASSERT_TRUE(g_spawn_check_wait_status(status, nullptr)) << command;
+}
+
+// Last, as it turns a monitor off and on again.
+TEST_F(TwoMonitors, AMonitorTurnedOffWhileTheOverlayIsUpCancelsIt) {
+  open();
+  xrandr("--output DUMMY1 --off");
+  Result<PickedRegion> picked = answer();
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().code, "cancelled");
+  test::serve_until([] { return overlay_windows().empty(); });
+  xrandr("--output DUMMY1 --mode 1280x720 --pos 1024x0");
+  xrandr("--query");  // as with_two_monitors does, so that GTK sees the output connected
+  EXPECT_TRUE(test::serve_until([] { return gdk_display_get_n_monitors(gdk_display_get_default()) == 2; }));
+}
+
 }  // namespace
 }  // namespace quilo
