@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The capture hot key end to end: the program under a virtual display with
-// its stored shortcut, keys pressed through XTest, and the selection overlay
-// seen as another client sees it: a window over the whole screen that the
-// window manager does not manage, holding the keyboard.
+// The capture hot key end to end: the program under a virtual display (one
+// monitor, or two side by side) with its stored shortcut, keys pressed
+// through XTest, and the selection overlay seen as another client sees it: a
+// window over each monitor that the window manager does not manage, holding
+// the keyboard.
 #include <gtest/gtest.h>
 
+#include <X11/extensions/Xrandr.h>
+
 #include <chrono>
+#include <vector>
 
 #include "probed_program.h"
 #include "x11_windows.h"
@@ -33,19 +37,27 @@ class CaptureHotKey : public ::testing::Test {
     std::cerr << "page:\n" << run_->transcript("main") << "program's standard error:\n" << run_->error_output();
   }
 
-  // The overlay, once it covers the screen unmanaged and holds the keyboard.
-  static std::optional<test::ShownWindow> overlay_shown(test::X11Windows& x11) {
-    std::optional<test::ShownWindow> overlay = x11.wait_for(run_->pid(), "奇洛截图");
-    if (!overlay) return overlay;
-    XWindowAttributes attributes;
+  // The overlay, once a window unmanaged covers each monitor exactly and holds the keyboard.
+  static bool overlay_shown(test::X11Windows& x11) {
     Display* display = x11.display();
-    EXPECT_TRUE(XGetWindowAttributes(display, overlay->id, &attributes));
-    EXPECT_TRUE(attributes.override_redirect);
-    EXPECT_EQ(attributes.width, DisplayWidth(display, DefaultScreen(display)));
-    EXPECT_EQ(attributes.height, DisplayHeight(display, DefaultScreen(display)));
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    std::vector<XRRMonitorInfo> screens(monitors, monitors + count);
+    XRRFreeMonitors(monitors);
+    if (!x11.wait_until([&] { return x11.find_all(run_->pid(), "奇洛截图").size() == screens.size(); })) return false;
+    for (const XRRMonitorInfo& screen : screens) {
+      bool covered = false;
+      for (const test::ShownWindow& overlay : x11.find_all(run_->pid(), "奇洛截图")) {
+        XWindowAttributes attributes;
+        covered |= XGetWindowAttributes(display, overlay.id, &attributes) && attributes.override_redirect &&
+                   attributes.x == screen.x && attributes.y == screen.y && attributes.width == screen.width &&
+                   attributes.height == screen.height;
+      }
+      EXPECT_TRUE(covered) << "the monitor " << screen.width << "×" << screen.height << "+" << screen.x << "+"
+                           << screen.y;
+    }
     // The overlay grabs the keyboard after the server mapped it.
-    if (!test::wait_until_input_held_by_another_client(keyboard_->display(), 60s)) return std::nullopt;
-    return overlay;
+    return test::wait_until_input_held_by_another_client(keyboard_->display(), 60s);
   }
 
   static inline test::XKeyboard* keyboard_ = nullptr;

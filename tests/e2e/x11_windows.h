@@ -59,6 +59,38 @@ class X11Windows {
     }
   }
 
+  // Every mapped top-level window of `pid` titled `title`, as it is now
+  // (the selection overlay shows one per monitor).
+  std::vector<ShownWindow> find_all(pid_t pid, const std::string& title) {
+    std::vector<ShownWindow> found;
+    Display* d = display_.get();
+    // The top-level windows, and under a reparenting window manager (a
+    // Wayland compositor's, for one) the clients inside their frames.
+    std::vector<Window> candidates = children_of(DefaultRootWindow(d));
+    for (std::size_t i = 0, top = candidates.size(); i < top; ++i) {
+      for (Window inner : children_of(candidates[i])) candidates.push_back(inner);
+    }
+    for (Window candidate : candidates) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(d, candidate, &attributes) || attributes.map_state != IsViewable) continue;
+      unsigned long n = 0;
+      XData owner = property(candidate, "_NET_WM_PID", XA_CARDINAL, n);
+      if (!owner || n != 1 || static_cast<pid_t>(*reinterpret_cast<unsigned long*>(owner.get())) != pid) continue;
+      XData name = property(candidate, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
+      if (!name || std::string(reinterpret_cast<char*>(name.get()), n) != title) continue;
+
+      ShownWindow shown{candidate, title, attributes.width, attributes.height, {}};
+      XData states = property(candidate, "_NET_WM_STATE", XA_ATOM, n);
+      for (unsigned long s = 0; states && s < n; ++s) {
+        char* atom_name = XGetAtomName(d, reinterpret_cast<Atom*>(states.get())[s]);
+        shown.states.emplace_back(atom_name);
+        XFree(atom_name);
+      }
+      found.push_back(std::move(shown));
+    }
+    return found;
+  }
+
   // Waits until `pid` shows no window titled `title`; false when `patience` passed first.
   bool wait_until_gone(pid_t pid, const std::string& title, std::chrono::seconds patience = std::chrono::seconds(60)) {
     return wait_until([&] { return !find(pid, title); }, patience);
@@ -137,32 +169,9 @@ class X11Windows {
   }
 
   std::optional<ShownWindow> find(pid_t pid, const std::string& title) {
-    Display* d = display_.get();
-    // The top-level windows, and under a reparenting window manager (a
-    // Wayland compositor's, for one) the clients inside their frames.
-    std::vector<Window> candidates = children_of(DefaultRootWindow(d));
-    for (std::size_t i = 0, top = candidates.size(); i < top; ++i) {
-      for (Window inner : children_of(candidates[i])) candidates.push_back(inner);
-    }
-    for (Window candidate : candidates) {
-      XWindowAttributes attributes;
-      if (!XGetWindowAttributes(d, candidate, &attributes) || attributes.map_state != IsViewable) continue;
-      unsigned long n = 0;
-      XData owner = property(candidate, "_NET_WM_PID", XA_CARDINAL, n);
-      if (!owner || n != 1 || static_cast<pid_t>(*reinterpret_cast<unsigned long*>(owner.get())) != pid) continue;
-      XData name = property(candidate, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), n);
-      if (!name || std::string(reinterpret_cast<char*>(name.get()), n) != title) continue;
-
-      ShownWindow shown{candidate, title, attributes.width, attributes.height, {}};
-      XData states = property(candidate, "_NET_WM_STATE", XA_ATOM, n);
-      for (unsigned long s = 0; states && s < n; ++s) {
-        char* atom_name = XGetAtomName(d, reinterpret_cast<Atom*>(states.get())[s]);
-        shown.states.emplace_back(atom_name);
-        XFree(atom_name);
-      }
-      return shown;
-    }
-    return std::nullopt;
+    std::vector<ShownWindow> shown = find_all(pid, title);
+    if (shown.empty()) return std::nullopt;
+    return shown.front();
   }
 
   std::unique_ptr<Display, CloseDisplay> display_;
