@@ -45,12 +45,24 @@ std::vector<Window> stacked_windows(Display* display, Window root) {
   return {children, children + count};
 }
 
+// The desktop's own furniture: its panels and docks, and the window that
+// draws the desktop itself. They are part of the screen, not windows to take.
+bool is_desktop_part(Display* display, Window window) {
+  Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  Atom desktop = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+  for (unsigned long type : list_property(display, window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+    if (type == dock || type == desktop) return true;
+  }
+  return false;
+}
+
 std::optional<Rect> frame_of(Display* display, Window root, Window window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
   if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) return std::nullopt;
   std::vector<unsigned long> pid = list_property(display, window, "_NET_WM_PID", XA_CARDINAL);
   if (!pid.empty() && pid[0] == static_cast<unsigned long>(getpid())) return std::nullopt;
+  if (is_desktop_part(display, window)) return std::nullopt;
   int x = 0, y = 0;
   Window child = None;
   XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);

@@ -15,7 +15,8 @@ namespace quilo::native {
 // (_NET_CLIENT_LIST_STACKING, frames grown by _NET_FRAME_EXTENTS), or the
 // root's children without one; windows that draw their own title bar
 // without their invisible shadow margins (_GTK_FRAME_EXTENTS); only
-// viewable windows of other processes, in root coordinates, front-most first.
+// viewable windows of other processes, not panels, docks or the desktop
+// (_NET_WM_WINDOW_TYPE), in root coordinates, front-most first.
 std::vector<Rect> window_frames(Display* display);
 
 }  // namespace quilo::native

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The selection overlay over a real program's window under a real window
-// manager (openbox, xterm showing Chinese, Japanese and English lines), on
-// a virtual display played with XTest: a click takes exactly the frame the
-// window manager draws around the window, and "取出文字" over it reads its
-// lines with the real text reader.
+// The selection overlay over real programs' windows under real window
+// managers, on a virtual display played with XTest: under openbox, a click
+// on xterm (showing Chinese, Japanese and English lines) takes exactly the
+// frame openbox draws, "取出文字" over it reads its lines with the real text
+// reader, and tint2's panel is part of the screen, not a window; under
+// metacity's compositor, a window that draws its own title bar is taken
+// without the margins it keeps for its shadow.
 // GoogleTest and the command side before Xlib, whose None and Status macros
 // would break their headers.
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -87,14 +90,15 @@ std::vector<unsigned long> cardinals(Display* display, Window window, const char
 }
 
 // The client window the window manager lists for process `pid`, once it is
-// viewable and has `extents` (_NET_FRAME_EXTENTS once the window manager has
-// framed it, _GTK_FRAME_EXTENTS for a window that draws its own); 0 before.
-Window managed_window_of(Display* display, GPid pid, const char* extents) {
+// viewable and has the property `ready` (_NET_FRAME_EXTENTS once the window
+// manager has framed it, _GTK_FRAME_EXTENTS for a window that draws its own,
+// _NET_WM_STRUT_PARTIAL for a panel); 0 before.
+Window managed_window_of(Display* display, GPid pid, const char* ready) {
   for (unsigned long window : cardinals(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW)) {
     std::vector<unsigned long> owner = cardinals(display, window, "_NET_WM_PID", XA_CARDINAL);
     XWindowAttributes attributes{};
     if (owner.empty() || owner[0] != static_cast<unsigned long>(pid)) continue;
-    if (cardinals(display, window, extents, XA_CARDINAL).size() != 4) continue;
+    if (cardinals(display, window, ready, XA_CARDINAL).empty()) continue;
     if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) return window;
   }
   return 0;
@@ -116,6 +120,16 @@ Rect frame_of(Display* display, Window client) {
   XGetWindowAttributes(display, window, &frame);
   return {double(frame.x), double(frame.y), double(frame.width + 2 * frame.border_width),
           double(frame.height + 2 * frame.border_width)};
+}
+
+// Where `window` itself lies on the screen, border left out.
+Rect area_of(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {double(x), double(y), double(attributes.width), double(attributes.height)};
 }
 
 // What the screen shows in `place`, as RGBA rows.
@@ -156,18 +170,17 @@ class ProgramsTest : public testing::Test {
   }
 
   // Starts `argv` and waits for its window (managed_window_of).
-  static Window start_program(std::vector<std::string> argv, const char* extents) {
-    program_ = new Program(std::move(argv));
+  static Window start_program(std::vector<std::string> argv, const char* ready) {
+    Program& program = *programs_.emplace_back(std::make_unique<Program>(std::move(argv)));
     Window window = 0;
-    test::serve_until([&] { return (window = managed_window_of(keyboard_->display(), program_->pid(), extents)); });
+    test::serve_until([&] { return (window = managed_window_of(keyboard_->display(), program.pid(), ready)); });
     return window;
   }
 
-  // Ends the program and the window manager; the next suite's starts once
+  // Ends the programs and the window manager; the next suite's starts once
   // the screen has no manager.
   static void TearDownTestSuite() {
-    delete program_;
-    program_ = nullptr;
+    programs_.clear();
     delete window_manager_;
     window_manager_ = nullptr;
     Display* display = keyboard_->display();
@@ -201,7 +214,7 @@ class ProgramsTest : public testing::Test {
 
   static inline test::XKeyboard* keyboard_ = nullptr;
   static inline Program* window_manager_ = nullptr;
-  static inline Program* program_ = nullptr;
+  static inline std::vector<std::unique_ptr<Program>> programs_;
   test::CaptureRuntime app_{QUILO_TEXT_READER};
 };
 
@@ -217,38 +230,66 @@ class RealPrograms : public ProgramsTest {
                                       "15", "-bg", "white", "-fg", "black", "-geometry", "50x4+200+150", "-hold",
                                       "-e", "cat", (lines_dir_.path() / "lines.txt").string()},
                                      "_NET_FRAME_EXTENTS");
+    // A desktop panel (tint2's default: along the bottom, holding room for itself).
+    panel_window_ = start_program({"tint2"}, "_NET_WM_STRUT_PARTIAL");
     frame_ = frame_of(keyboard_->display(), terminal_window_);
+    lines_area_ = area_of(keyboard_->display(), terminal_window_);
     // Drawn once the lines are there (black text on white) and two looks in a row agree.
     ASSERT_TRUE(test::serve_until([] {
-      std::vector<std::uint8_t> now = screen_pixels(keyboard_->display(), frame_);
+      std::vector<std::uint8_t> now = screen_pixels(keyboard_->display(), lines_area_);
       int black = 0;
       for (std::size_t i = 0; i + 3 < now.size(); i += 4) black += now[i] == 0 && now[i + 1] == 0 && now[i + 2] == 0;
-      bool drawn = black > 1000 && now == shown_;
-      shown_ = std::move(now);
+      bool drawn = black > 1000 && now == lines_;
+      lines_ = std::move(now);
       return drawn;
     })) << "the terminal shows its lines";
   }
 
   // The overlay's shot is the screen at once: a program repaints what a
-  // closed overlay covered in its own time, so wait until it has.
+  // closed overlay covered in its own time, so wait until it has (the title
+  // bar may look otherwise meanwhile, as the focus goes and comes back).
   static void wait_until_terminal_shown() {
-    ASSERT_TRUE(test::serve_until([] { return screen_pixels(keyboard_->display(), frame_) == shown_; }));
+    ASSERT_TRUE(test::serve_until([] { return screen_pixels(keyboard_->display(), lines_area_) == lines_; }));
   }
 
-  static inline Window terminal_window_ = 0;
-  static inline Rect frame_;
-  static inline std::vector<std::uint8_t> shown_;  // the frame's pixels as RGBA rows
+  static inline Window terminal_window_ = 0, panel_window_ = 0;
+  static inline Rect frame_, lines_area_;  // the terminal's frame, and its own window inside
+  static inline std::vector<std::uint8_t> lines_;  // what its own window shows, as RGBA rows
   static inline test::TempDir lines_dir_;
 };
 
 TEST_F(RealPrograms, AClickOnAProgramsWindowTakesTheFrameTheWindowManagerDraws) {
   wait_until_terminal_shown();
+  std::vector<std::uint8_t> shown, last;
+  ASSERT_TRUE(test::serve_until([&] {
+    last = std::exchange(shown, screen_pixels(keyboard_->display(), frame_));
+    return shown == last;
+  }));
   Result<PickedRegion> picked = click_in_overlay({frame_.x + frame_.width / 2, frame_.y + frame_.height / 2});
   ASSERT_TRUE(picked) << picked.error().code;
   EXPECT_EQ(picked->region, frame_) << "title bar and borders included, nothing around them";
   Result<RgbaImage> image = decode_png(picked->png);
   ASSERT_TRUE(image);
-  EXPECT_TRUE(image->pixels == shown_) << "the capture differs from what the screen showed";
+  EXPECT_TRUE(image->pixels == shown) << "the capture differs from what the screen showed";
+}
+
+TEST_F(RealPrograms, APanelIsPartOfTheScreenAndNarrowsTheRoomTheRegionsScreenOffers) {
+  Display* display = keyboard_->display();
+  std::vector<unsigned long> strut = cardinals(display, panel_window_, "_NET_WM_STRUT_PARTIAL", XA_CARDINAL);
+  ASSERT_EQ(strut.size(), 12u);
+  Rect room{double(strut[0]), double(strut[2]), double(screen_width - strut[0] - strut[1]),
+            double(screen_height - strut[2] - strut[3])};
+  ASSERT_LT(room.width * room.height, screen_width * screen_height) << "the panel holds room for itself";
+  // The window manager publishes the room left once it has taken the panel in.
+  ASSERT_TRUE(test::serve_until([&] {
+    std::vector<unsigned long> work = cardinals(display, DefaultRootWindow(display), "_NET_WORKAREA", XA_CARDINAL);
+    return work.size() >= 4 && Rect{double(work[0]), double(work[1]), double(work[2]), double(work[3])} == room;
+  }));
+  Rect panel = frame_of(display, panel_window_);
+  Result<PickedRegion> picked = click_in_overlay({panel.x + panel.width / 2, panel.y + panel.height / 2});
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->region, (Rect{0, 0, screen_width, screen_height})) << "the whole screen, as over the desktop";
+  EXPECT_EQ(picked->visible, room);
 }
 
 TEST_F(RealPrograms, TextModeOverAProgramsWindowReadsItsLines) {
