@@ -2,13 +2,15 @@
 // Region capture's costs (`capture_bench <quilo-text-reader>`): the first
 // reading of a run (the worker starts and loads its models), warm readings
 // of mixed Chinese, Japanese and English screen text at 1280 × 400 and
-// 1920 × 1080, QR codes and the PNG of a 1080p selection, and the worker's
-// memory at rest.
+// 1920 × 1080 (with the worker's processor time per reading), QR codes and
+// the PNG of a 1080p selection, and the worker's memory at rest.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "capture/png_image.h"
 #include "capture/qr_codes.h"
@@ -45,6 +47,35 @@ long pss_kib(pid_t pid) {
   return -1;
 }
 
+// Milliseconds of processor time the process has used (user and system),
+// from /proc: the work a reading costs, which a busy machine stretches in
+// time but hardly changes.
+long cpu_ms(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string skipped;
+  for (int i = 0; i < 11; ++i) fields >> skipped;  // state … cmajflt
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// Times `count` readings of `png` and prints the worker's processor time per
+// reading beside them.
+void measure_reading(TextReader& reader, const char* name, int count, const std::string& png) {
+  if (!reader.read(png)) {
+    std::printf("%s: failed while warming up\n", name);
+    return;
+  }
+  long before = cpu_ms(reader.worker_pid());
+  if (bench::measure(name, count, 0, [&] { return reader.read(png).has_value(); }) > 0) {
+    std::printf("%s: the worker's processor time %ld ms per reading\n", name,
+                (cpu_ms(reader.worker_pid()) - before) / count);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,8 +96,8 @@ int main(int argc, char** argv) {
 
   TextReader reader(argv[1]);
   reader.warm();
-  bench::measure("extract_text 1280x400, warm", 10, 1, [&] { return reader.read(small).has_value(); });
-  bench::measure("extract_text 1920x1080, warm", 5, 1, [&] { return reader.read(full).has_value(); });
+  measure_reading(reader, "extract_text 1280x400, warm", 10, small);
+  measure_reading(reader, "extract_text 1920x1080, warm", 5, full);
   // At rest: after its readings, with nothing to read.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   std::printf("text reader at rest: PSS %ld KiB\n", pss_kib(reader.worker_pid()));
