@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The dimmed screens around the capture editor, end to end: the program on a
 // virtual display over a shaded desktop and xlogo's window, with xcompmgr
-// when BACKDROP_TEST_COMPOSITOR is set. A region taken for the rectangle
+// when BACKDROP_TEST_COMPOSITOR is set and under openbox when
+// BACKDROP_TEST_WINDOW_MANAGER is. A region taken for the rectangle
 // tool leaves every pixel outside the editor darker by the dim's 0.44, the
 // backdrop stacked directly below the editor's window and above xlogo's;
 // the editor still takes a click, and once it is finished the desktop shows
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,16 +69,6 @@ bool dimmed(std::uint32_t shown, std::uint32_t original) {
 
 int brightness(std::uint32_t pixel) { return int(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3); }
 
-// The root's children from the bottom up.
-std::vector<Window> stacking(Display* display) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  std::vector<Window> order(children, children + count);
-  if (children) XFree(children);
-  return order;
-}
-
 // The root's child holding `window` (its frame under a window manager).
 Window top_level(Display* display, Window window) {
   for (;;) {
@@ -89,9 +81,24 @@ Window top_level(Display* display, Window window) {
   }
 }
 
-// The mapped root child whose window (or a child of it) is named `name`.
-std::optional<Window> named_top_level(Display* display, const char* name) {
-  for (Window candidate : stacking(display)) {
+// `window`'s children from the bottom of the stack up.
+std::vector<Window> children_of(Display* display, Window window) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return {};
+  std::vector<Window> found(children, children + count);
+  if (children) XFree(children);
+  return found;
+}
+
+// The mapped window named `name`: a child of the root, or of a window
+// manager's frame there.
+std::optional<Window> named_window(Display* display, const char* name) {
+  std::vector<Window> candidates = children_of(display, DefaultRootWindow(display));
+  for (std::size_t i = 0, top = candidates.size(); i < top; ++i) {
+    for (Window inner : children_of(display, candidates[i])) candidates.push_back(inner);
+  }
+  for (Window candidate : candidates) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, candidate, &attributes) || attributes.map_state != IsViewable) continue;
     char* title = nullptr;
@@ -101,6 +108,23 @@ std::optional<Window> named_top_level(Display* display, const char* name) {
   }
   return std::nullopt;
 }
+
+// Looks again every 20 ms until `done` holds; false after 30 s. Nothing
+// tells a client when another takes a selection or maps a window inside a
+// third's.
+bool eventually(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    poll(nullptr, 0, 20);
+  }
+  return true;
+}
+
+bool owned(Display* display, const char* selection) {
+  return XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0;
+}
+
 
 Rect frame_of(Display* display, Window window) {
   XWindowAttributes attributes{};
@@ -124,23 +148,25 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   ASSERT_TRUE(input.connected()) << "no display";
   Display* display = input.display();
   shade_desktop(display);
-  std::optional<test::RunningProgram> compositor;
+  std::optional<test::RunningProgram> compositor, window_manager;
   if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
     compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
-    Atom owner = XInternAtom(display, "_NET_WM_CM_S0", False);
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!XGetSelectionOwner(display, owner) && std::chrono::steady_clock::now() < deadline) {
-      XSync(display, False);
-      poll(nullptr, 0, 20);
-    }
-    ASSERT_TRUE(XGetSelectionOwner(display, owner)) << "xcompmgr did not start";
+    ASSERT_TRUE(eventually([&] { return owned(display, "_NET_WM_CM_S0"); }));
   }
   test::RunningProgram xlogo({"xlogo", "-geometry", "300x200+60+60"}, {});
+  ASSERT_TRUE(eventually([&] { return named_window(display, "xlogo").has_value(); }));
+  Window logo = *named_window(display, "xlogo");
+  if (std::getenv("BACKDROP_TEST_WINDOW_MANAGER")) {
+    // Started once xlogo is up, openbox takes it over as it starts; each
+    // maps in its own time, which the root's events do not all tell of.
+    window_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, std::vector<std::string>{});
+    ASSERT_TRUE(eventually([&] { return top_level(display, logo) != logo && named_window(display, "xlogo"); }));
+  }
   test::X11Windows x11;
-  ASSERT_TRUE(x11.wait_until([&] { return named_top_level(display, "xlogo").has_value(); }));
-  Window logo = *named_top_level(display, "xlogo");
-  // xlogo's white background, drawn once it is mapped.
-  ASSERT_TRUE(x11.wait_for_brightness(62, 62, [](int b) { return b >= 250; }));
+  // Beside the logo's strokes, its white background, drawn once it is mapped.
+  const Rect logo_frame = frame_of(display, logo);
+  const Point on_logo{logo_frame.x + 10, logo_frame.y + logo_frame.height / 2};
+  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [](int b) { return b >= 250; }));
 
   test::ProbedProgram run(QUILO_EDITOR_PROBE_SCRIPT);
   Json ready = run.await("ready", true);
@@ -157,14 +183,13 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   for (double y = 13; y < DisplayHeight(display, DefaultScreen(display)); y += 89) {
     for (double x = 17; x < DisplayWidth(display, DefaultScreen(display)); x += 97) {
       Point p{x, y};
-      if (grown(panel_before, 4).contains(p) || editor_reach.contains(p)) continue;
+      // A window manager's frame reaches a little beyond the panel.
+      if (grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
       samples.emplace_back(p, pixel_at(display, p));
     }
   }
   ASSERT_GT(samples.size(), 150u);
-  const Point on_logo{70, 150};  // beside the logo's strokes: white
-  ASSERT_TRUE(frame_of(display, logo).contains(on_logo));
-  ASSERT_FALSE(grown(panel_before, 4).contains(on_logo));
+  ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
   const std::uint32_t logo_white = pixel_at(display, on_logo);
   samples.emplace_back(on_logo, logo_white);
 
@@ -210,10 +235,11 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   std::vector<Window> order;
   auto place_of = [&](Window w) { return std::find(order.begin(), order.end(), top_level(display, w)) - order.begin(); };
   EXPECT_TRUE(x11.wait_until([&] {
-    order = stacking(display);
+    order = children_of(display, DefaultRootWindow(display));
     return place_of(backdrop->id) + 1 == place_of(panel->id);
   }, 10s)) << "backdrop at " << place_of(backdrop->id) << ", editor at " << place_of(panel->id);
   EXPECT_LT(place_of(logo), place_of(backdrop->id));
+  if (window_manager) EXPECT_NE(top_level(display, panel->id), panel->id) << "openbox frames the editor";
 
   // The editor takes the click on its finish button, and leaves.
   Point finish = centre(rect_of(opened["finishButton"]));
