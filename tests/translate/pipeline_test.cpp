@@ -398,7 +398,9 @@ TEST_F(PipelineTest, LostSubmissionIsCheckedAndSentAgainOnceWithTheSameKey) {
   EXPECT_EQ(answer.get().value(), "ja:hello");
   EXPECT_EQ(received("POST /translations"), 2u);
   for (const auto& r : fake_.received()) {
-    if (r.method == "POST" && r.path == "/translations") EXPECT_EQ(r.idempotency_key, id);
+    if (r.method == "POST" && r.path == "/translations") {
+      EXPECT_EQ(r.idempotency_key, id);
+    }
   }
 }
 
@@ -471,7 +473,9 @@ TEST_F(PipelineTest, ManyRequestsStartedAndCancelledFromSeveralThreadsEachEndOnc
             ASSERT_EQ(result.error().code, "busy");
             ++busy;
           }
-          if (random() % 2) ASSERT_TRUE(pipeline_->cancel(id));
+          if (random() % 2) {
+            ASSERT_TRUE(pipeline_->cancel(id));
+          }
         }
       });
     }
