@@ -100,10 +100,13 @@ void draw_magnifier(cairo_t* cr, const OverlayScene& scene, Size view) {
   cairo_save(cr);
   cairo_rectangle(cr, lens.x, lens.y, lens.width, lens.height);
   cairo_clip(cr);
+  // The shot's device scale s: a screen pixel is 1/s of a point.
+  double s = 1;
+  cairo_surface_get_device_scale(scene.shot, &s, nullptr);
   cairo_translate(cr, centre.x, centre.y);
-  cairo_scale(cr, zoom, zoom);
-  cairo_translate(cr, -(scene.screen.x + std::floor(scene.pointer.x) + 0.5),
-                  -(scene.screen.y + std::floor(scene.pointer.y) + 0.5));
+  cairo_scale(cr, zoom * s, zoom * s);
+  cairo_translate(cr, -(std::floor((scene.screen.x + scene.pointer.x) * s) + 0.5) / s,
+                  -(std::floor((scene.screen.y + scene.pointer.y) * s) + 0.5) / s);
   cairo_set_source_surface(cr, scene.shot, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);

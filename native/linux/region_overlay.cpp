@@ -72,6 +72,7 @@ struct RegionOverlay::State {
   int mode = 0;
   bool follows = true;
   bool rgb = false;
+  double scale = 1;  // device pixels of the shot per point
   DragKind drag = DragKind::none;
   Panel* dragged = nullptr;
   Point start;
@@ -105,6 +106,10 @@ struct RegionOverlay::State {
   void act(std::string_view id);
   void update_cursor(Panel& panel);
   Panel* selected_panel();
+  // The shot's pixel under `panel`'s pointer.
+  Colour colour_under(const Panel& panel) const {
+    return shot->colour_under({(panel.screen.x + panel.pointer.x) * scale, (panel.screen.y + panel.pointer.y) * scale});
+  }
 };
 
 namespace {
@@ -146,7 +151,13 @@ void RegionOverlay::State::show() {
   Result<ScreenShot> taken = ScreenShot::take(xdisplay);
   if (!taken) return finish(fail(taken.error()));
   shot = std::move(*taken);
+  // Windows are laid out in points, the screen's pixels are the device's:
+  // GDK_SCALE pixels each way per point, the same on every monitor of an X
+  // screen.
+  scale = gdk_window_get_scale_factor(gdk_get_default_root_window());
+  cairo_surface_set_device_scale(shot->surface(), scale, scale);
   windows = window_frames(xdisplay);
+  for (Rect& frame : windows) frame = scaled(frame, 1 / scale);
 
   int pointer_x = 0, pointer_y = 0;
   GdkSeat* seat = gdk_display_get_default_seat(display);
@@ -198,7 +209,7 @@ void RegionOverlay::State::show() {
                        scene.magnifier = s->follows && p->has_pointer &&
                                          !(p->mode_bar->frame().contains(p->pointer) && !p->selection.empty());
                        if (scene.magnifier) {
-                         scene.colour = s->shot->colour_under({p->screen.x + p->pointer.x, p->screen.y + p->pointer.y});
+                         scene.colour = s->colour_under(*p);
                        }
                        draw_overlay(cr, scene);
                        return TRUE;
@@ -379,7 +390,7 @@ bool RegionOverlay::State::key(const GdkEventKey& event, bool pressed) {
       if (panel.has_pointer) under = &panel;
     }
     if (follows && under && shot) {
-      Colour colour = shot->colour_under({under->screen.x + under->pointer.x, under->screen.y + under->pointer.y});
+      Colour colour = colour_under(*under);
       gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), describe_colour(colour, rgb).c_str(), -1);
       finish(fail("cancelled"));
     } else {
@@ -414,7 +425,7 @@ void RegionOverlay::State::capture(const std::string& entry) {
   if (!done || drag != DragKind::none || !panel || !shot) return;
   Rect region{panel->selection.x + panel->screen.x, panel->selection.y + panel->screen.y, panel->selection.width,
               panel->selection.height};
-  RgbaImage pixels = shot->cut(region);
+  RgbaImage pixels = shot->cut(scaled(region, scale));
   if (dims_around_editor(entry)) keep_as_backdrops(*panel, region);
   dismiss();
   patience_timer = g_timeout_add(capture_patience_ms, +[](gpointer data) -> gboolean {
@@ -454,9 +465,8 @@ void RegionOverlay::State::capture(const std::string& entry) {
         if (!e->png) {
           e->state->finish(fail("capture_failed", e->png.error().message));
         } else {
-          // One shot pixel is one window pixel: the overlay works at scale 1.
           e->state->finish(PickedRegion{std::move(*e->png), e->entry, e->editor.toolbar_above, e->editor.right_inset,
-                                        e->region, e->work_area, 1});
+                                        e->region, e->work_area, e->state->scale});
         }
       }
       return G_SOURCE_REMOVE;

@@ -41,4 +41,7 @@ inline Rect intersection(Rect a, Rect b) {
   return {left, top, right - left, bottom - top};
 }
 
+// `r` with every coordinate times `factor`: points to device pixels and back.
+inline Rect scaled(Rect r, double factor) { return {r.x * factor, r.y * factor, r.width * factor, r.height * factor}; }
+
 }  // namespace quilo

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// The selection overlay at two device pixels per point (GDK_SCALE=2) on a
+// virtual display, played with XTest, which speaks device pixels: a drag and
+// a click on another program's window take exactly the device pixels they
+// cover, and the region comes back in points, with its scale.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <ostream>
+
+#include "capture/overlay_driving.h"
+#include "capture/screen_pattern.h"
+#include "e2e/x_keyboard.h"
+#include "linux/gtk_capture_desktop.h"
+
+namespace quilo {
+
+void PrintTo(const Rect& r, std::ostream* out) { *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y; }
+
+namespace {
+
+constexpr Rect window_pixels{300, 240, 600, 400};  // device pixels
+
+std::uint32_t shown_at(int x, int y) {
+  if (window_pixels.contains({double(x), double(y)})) {
+    return test::pattern(x - int(window_pixels.x), y - int(window_pixels.y));
+  }
+  return test::pattern(x, y);
+}
+
+class TwiceTheDensity : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_setenv("GDK_SCALE", "2", TRUE);
+    keyboard_ = new test::XKeyboard;
+    ASSERT_TRUE(keyboard_->connected()) << "no display";
+    Display* display = keyboard_->display();
+    test::pattern_desktop(display);
+    test::pattern_window(display, window_pixels);
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    ASSERT_EQ(gdk_window_get_scale_factor(gdk_get_default_root_window()), 2);
+  }
+  static void TearDownTestSuite() {
+    delete keyboard_;
+    keyboard_ = nullptr;
+  }
+
+  // Opens the overlay and serves events until it holds the input.
+  Result<PickedRegion> pick(const std::function<void()>& act) {
+    std::optional<Result<PickedRegion>> answer;
+    desktop_.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
+    EXPECT_TRUE(test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); }));
+    act();
+    EXPECT_TRUE(test::serve_until([&] { return answer.has_value(); }));
+    return answer ? std::move(*answer) : fail("no answer");
+  }
+
+  static inline test::XKeyboard* keyboard_ = nullptr;
+  native::GtkCaptureDesktop desktop_;
+};
+
+TEST_F(TwiceTheDensity, ADragTakesTheDevicePixelsItCovers) {
+  Result<PickedRegion> picked = pick([] {
+    keyboard_->drag(1000, 250, 1300, 370);
+    keyboard_->press({}, XK_Return);
+  });
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->scale, 2);
+  EXPECT_EQ(picked->region, (Rect{500, 125, 150, 60}));
+  EXPECT_EQ(test::pixels_unlike(picked->png, {1000, 250, 300, 120}, shown_at), 0);
+}
+
+TEST_F(TwiceTheDensity, AClickTakesTheWindowsDevicePixels) {
+  Result<PickedRegion> picked = pick([] {
+    keyboard_->click(500, 400);
+    keyboard_->press({}, XK_Return);
+  });
+  ASSERT_TRUE(picked) << picked.error().code;
+  EXPECT_EQ(picked->region, scaled(window_pixels, 0.5));
+  EXPECT_EQ(test::pixels_unlike(picked->png, window_pixels, shown_at), 0);
+}
+
+}  // namespace
+}  // namespace quilo
