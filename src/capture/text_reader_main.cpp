@@ -43,16 +43,47 @@ struct Line {
   std::string text;
 };
 
-// Grey, dark text on a light ground: light-on-dark screen text (dark themes,
-// banners) is inverted, which the models need to read it at all.
-PixPtr dark_on_light(Pix* picture) {
+// A picture prepared for reading: dark text on a light ground.
+struct Prepared {
+  PixPtr grey;  // the picture in grey, inverted when its text is light
+  PixPtr flat;  // the text alone, dark on white, to find the lines in
+};
+
+// Differences from the neighbourhood up to `noise` are rounding, not text,
+// and dropped (else a blank picture's would be stretched into lines); those
+// below `faintest_text` are not stretched to black.
+constexpr l_int32 noise = 3;
+constexpr l_uint32 faintest_text = 32;
+
+// Each pixel is compared with the mean of its neighbourhood, which follows
+// gradients and pictures behind the text. Text is what differs most from its
+// surroundings: darker (dark text) or lighter (light text on dark or busy
+// grounds). The lines are found in the stronger of the two differences,
+// stretched so that faint text stands out as well as black (the ground of a
+// line may change along it); they are read in the grey picture, which the
+// models read best.
+std::optional<Prepared> prepare(Pix* picture) {
   PixPtr grey(pixConvertTo8(picture, 0));
-  if (!grey) return nullptr;
-  l_float32 mean = 0;
-  if (pixGetAverageMasked(grey.get(), nullptr, 0, 0, 1, L_MEAN_ABSVAL, &mean) == 0 && mean < 128) {
-    pixInvert(grey.get(), grey.get());
+  if (!grey) return std::nullopt;
+  PixPtr mean(pixBlockconv(grey.get(), 25, 25));
+  if (!mean) return std::nullopt;
+  PixPtr darker(pixSubtractGray(nullptr, mean.get(), grey.get()));
+  PixPtr lighter(pixSubtractGray(nullptr, grey.get(), mean.get()));
+  if (!darker || !lighter) return std::nullopt;
+  // The strongest differences are the strokes (the ground just around them
+  // differs the other way, but less).
+  l_uint32 dark_ink = 0, light_ink = 0;
+  pixGetRankValue(darker.get(), 1, 0.995f, &dark_ink);
+  pixGetRankValue(lighter.get(), 1, 0.995f, &light_ink);
+  bool light_text = light_ink > dark_ink;
+  PixPtr flat = std::move(light_text ? lighter : darker);
+  float stretch = 255.0f / static_cast<float>(std::max(faintest_text, std::max(dark_ink, light_ink)) - noise);
+  if (pixAddConstantGray(flat.get(), -noise) != 0 || pixMultConstantGray(flat.get(), stretch) != 0) {
+    return std::nullopt;
   }
-  return grey;
+  pixInvert(flat.get(), flat.get());
+  if (light_text) pixInvert(grey.get(), grey.get());
+  return Prepared{std::move(grey), std::move(flat)};
 }
 
 // One engine per model: an engine given several models runs them one after
@@ -202,20 +233,21 @@ class Readers {
   std::string recognise(std::string_view png) {
     PixPtr picture(pixReadMem(reinterpret_cast<const l_uint8*>(png.data()), png.size()));
     if (!picture) return dump_json(Json{{"error", "unreadable image"}});
-    PixPtr grey = dark_on_light(picture.get());
-    if (!grey) return dump_json(Json{{"error", "cannot prepare the image"}});
-    std::vector<Line> lines = find_lines(readers_.front()->engine(LineModel::english), grey.get());
+    std::optional<Prepared> prepared = prepare(picture.get());
+    if (!prepared) return dump_json(Json{{"error", "cannot prepare the image"}});
+    Pix* grey = prepared->grey.get();
+    std::vector<Line> lines = find_lines(readers_.front()->engine(LineModel::english), prepared->flat.get());
 
     std::atomic<size_t> next{0};
     auto work = [&](LineReader& reader) {
-      for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = reader.read(grey.get(), lines[i]);
+      for (size_t i = next++; i < lines.size(); i = next++) lines[i].text = reader.read(grey, lines[i]);
     };
     std::vector<std::jthread> helpers;
     for (size_t i = 1; i < readers_.size() && i < lines.size(); ++i) helpers.emplace_back(work, std::ref(*readers_[i]));
     work(*readers_.front());
     helpers.clear();
 
-    double width = pixGetWidth(grey.get()), height = pixGetHeight(grey.get());
+    double width = pixGetWidth(grey), height = pixGetHeight(grey);
     Json answer = Json::array();
     for (const Line& line : lines) {
       if (line.text.empty()) continue;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // How well the text reader reads screen text: lines drawn with the desktop's
-// CJK and Latin fonts at 14–20 px, dark on light and light on dark, in each
-// language the reader serves. The character error rate of each language
-// (edit distance over the expected length, spaces ignored) must stay under
-// its ceiling; the rates are printed for the record.
+// CJK and Latin fonts at 14–20 px, dark on light, light on dark and light on
+// a gradient that fades it, in each language the reader serves. The
+// character error rate of each language (edit distance over the expected
+// length, spaces ignored) must stay under its ceiling; the rates are printed
+// for the record.
 #include <gtest/gtest.h>
 #include <unicode/unistr.h>
 
@@ -58,6 +59,9 @@ const std::vector<Sample> samples = {
     {"mixed", {"使用 Quilo 翻译 English 文本，共 2026 个字。", "版本 Version 3.2 已发布 released"}, "Noto Sans CJK SC"},
 };
 
+const std::pair<test::Ground, const char*> grounds[] = {
+    {test::Ground::light, "light"}, {test::Ground::dark, "dark"}, {test::Ground::gradient, "gradient"}};
+
 // Ceilings a little above what the reader achieved when they were set
 // (see the rates it prints), so a real loss of accuracy fails.
 const std::map<std::string, double> ceilings = {
@@ -68,8 +72,9 @@ TEST(RecognitionAccuracy, ScreenTextInEveryLanguageStaysUnderItsCeiling) {
   for (const Sample& sample : samples) {
     size_t errors = 0, length = 0;
     for (int pixels : {14, 17, 20}) {
-      for (bool dark : {false, true}) {
-        std::string png = test::text_png({.lines = sample.lines, .font = sample.font, .pixels = pixels, .dark = dark});
+      for (auto [ground, ground_name] : grounds) {
+        std::string png =
+            test::text_png({.lines = sample.lines, .font = sample.font, .pixels = pixels, .ground = ground});
         auto pieces = reader.read(png);
         ASSERT_TRUE(pieces) << pieces.error().message;
         auto read = join_text_lines(*pieces);
@@ -79,7 +84,7 @@ TEST(RecognitionAccuracy, ScreenTextInEveryLanguageStaysUnderItsCeiling) {
         auto want = characters(expected);
         errors += edit_distance(characters(got), want);
         length += want.size();
-        std::printf("%s %dpx %s: %s\n", sample.language.c_str(), pixels, dark ? "dark" : "light", got.c_str());
+        std::printf("%s %dpx %s: %s\n", sample.language.c_str(), pixels, ground_name, got.c_str());
       }
     }
     double rate = double(errors) / double(length);

@@ -26,8 +26,25 @@ std::string text_png(const TextPicture& picture) {
   int height = pitch * static_cast<int>(picture.lines.size()) + picture.pixels * 2;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, height);
   cairo_t* cr = cairo_create(surface);
-  double ground = picture.dark ? 0.13 : 1.0, ink = picture.dark ? 0.92 : 0.1;
-  cairo_set_source_rgb(cr, ground, ground, ground);
+  double ink = 1.0;
+  switch (picture.ground) {
+    case Ground::light:
+      cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+      ink = 0.1;
+      break;
+    case Ground::dark:
+      cairo_set_source_rgb(cr, 0.13, 0.13, 0.13);
+      ink = 0.92;
+      break;
+    case Ground::gradient: {
+      cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, picture.width, height);
+      cairo_pattern_add_color_stop_rgb(gradient, 0, 0.95, 0.85, 0.4);
+      cairo_pattern_add_color_stop_rgb(gradient, 1, 0.6, 0.2, 0.5);
+      cairo_set_source(cr, gradient);
+      cairo_pattern_destroy(gradient);
+      break;
+    }
+  }
   cairo_paint(cr);
   cairo_set_source_rgb(cr, ink, ink, ink);
   PangoLayout* layout = pango_cairo_create_layout(cr);

@@ -8,11 +8,17 @@
 
 namespace quilo::test {
 
+enum class Ground {
+  light,     // dark text on white
+  dark,      // light text on near black
+  gradient,  // white text on a gradient from pale yellow to plum, faint where the ground is light
+};
+
 struct TextPicture {
   std::vector<std::string> lines;
-  std::string font;   // a Pango family, "Noto Sans CJK SC" or "DejaVu Sans"
-  int pixels = 16;    // font size in pixels
-  bool dark = false;  // light text on a dark ground instead of dark on light
+  std::string font;  // a Pango family, "Noto Sans CJK SC" or "DejaVu Sans"
+  int pixels = 16;   // font size in pixels
+  Ground ground = Ground::light;
   int width = 1280;
 };
 
