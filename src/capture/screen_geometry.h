@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Points, sizes and rectangles on the screen, in pixels with the origin at
-// the top-left and y growing downward (X11's own orientation).
+// Points, sizes and rectangles on the screen, with the origin at the
+// top-left and y growing downward (X11's own orientation): in points, which
+// are device pixels unless the desktop is scaled (GDK_SCALE).
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The dimmed screens around the capture editor, end to end: the program on a
-// virtual display over a shaded desktop and xlogo's window, with xcompmgr
+// virtual display over a patterned desktop and xlogo's window, with xcompmgr
 // when BACKDROP_TEST_COMPOSITOR is set and under openbox when
 // BACKDROP_TEST_WINDOW_MANAGER is. A region taken for the rectangle
 // tool leaves every pixel outside the editor darker by the dim's 0.44, the
@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "capture/screen_geometry.h"
+#include "capture/screen_pattern.h"
 #include "capture/toolbar_layout.h"
 #include "probed_program.h"
 #include "running_program.h"
-#include "x11_pictures.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"
 
@@ -30,32 +30,6 @@ namespace quilo {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Shades that differ across the desktop, so a dim is checked over many values.
-std::uint32_t shade(int x, int y) {
-  std::uint32_t red = (x / 3) & 0xff, green = (y / 2) & 0xff, blue = ((x + y) / 5) & 0xff;
-  return red << 16 | green << 8 | blue;
-}
-
-void shade_desktop(Display* display) {
-  int screen = DefaultScreen(display);
-  Window root = DefaultRootWindow(display);
-  Pixmap pixmap = test::picture_pixmap(display, DisplayWidth(display, screen), DisplayHeight(display, screen), shade);
-  XSetWindowBackgroundPixmap(display, root, pixmap);
-  // A compositor paints the desktop from this property, not from the root's background.
-  XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char*>(&pixmap), 1);
-  XClearWindow(display, root);
-  XSync(display, False);
-}
-
-std::uint32_t pixel_at(Display* display, Point p) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), int(p.x), int(p.y), 1, 1, AllPlanes, ZPixmap);
-  if (!image) return 0;
-  std::uint32_t pixel = XGetPixel(image, 0, 0) & 0xffffff;
-  XDestroyImage(image);
-  return pixel;
-}
 
 // Whether `shown` is `original` under black at alpha 0.44, each channel
 // within the rounding of 8-bit blending.
@@ -147,7 +121,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   test::XKeyboard input;
   ASSERT_TRUE(input.connected()) << "no display";
   Display* display = input.display();
-  shade_desktop(display);
+  test::pattern_desktop(display);
   std::optional<test::RunningProgram> compositor, window_manager;
   if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
     compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
@@ -185,12 +159,12 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
       Point p{x, y};
       // A window manager's frame reaches a little beyond the panel.
       if (grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
-      samples.emplace_back(p, pixel_at(display, p));
+      samples.emplace_back(p, test::shown_at(display, int(p.x), int(p.y)));
     }
   }
   ASSERT_GT(samples.size(), 150u);
   ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
-  const std::uint32_t logo_white = pixel_at(display, on_logo);
+  const std::uint32_t logo_white = test::shown_at(display, int(on_logo.x), int(on_logo.y));
   samples.emplace_back(on_logo, logo_white);
 
   Point button = centre(rect_of(ready["captureButton"]));
@@ -226,7 +200,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   // Everything outside the editor, xlogo's window included, is dimmed.
   ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [&](int b) { return b < 200; }));
   int undimmed = 0;
-  for (auto [p, original] : samples) undimmed += !dimmed(pixel_at(display, p), original);
+  for (auto [p, original] : samples) undimmed += !dimmed(test::shown_at(display, int(p.x), int(p.y)), original);
   EXPECT_EQ(undimmed, 0) << "of " << samples.size() << " points";
 
   // The backdrop lies directly below the editor and above xlogo.
@@ -252,7 +226,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y),
                                       [&](int b) { return b == brightness(logo_white); }));
   int changed = 0;
-  for (auto [p, original] : samples) changed += pixel_at(display, p) != original;
+  for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
   EXPECT_EQ(changed, 0) << "of " << samples.size() << " points";
 }
 
