@@ -99,9 +99,9 @@ std::unique_ptr<tesseract::TessBaseAPI> new_engine(const char* language) {
 }
 
 // The text lines of the page, found without recognising anything.
-std::vector<Line> find_lines(tesseract::TessBaseAPI& engine, Pix* grey) {
+std::vector<Line> find_lines(tesseract::TessBaseAPI& engine, Pix* picture) {
   engine.SetPageSegMode(tesseract::PSM_AUTO);
-  engine.SetImage(grey);
+  engine.SetImage(picture);
   std::vector<Line> lines;
   Boxa* found = engine.GetComponentImages(tesseract::RIL_TEXTLINE, true, nullptr, nullptr);
   std::unique_ptr<Boxa, BoxaFree> boxes(found);
