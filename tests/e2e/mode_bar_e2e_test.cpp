@@ -4,8 +4,9 @@
 // capture opened from the panel's button, and the bar read over AT-SPI from
 // this process. The bar and its grip carry their names, the four modes are
 // focusable radio buttons in order with the first one checked; a click on
-// "取出文字" where AT-SPI says it is checks it, and the grip drags the bar,
-// never off the monitor. Input is XTest's.
+// "取出文字" where AT-SPI says it is checks it, the grip drags the bar, never
+// off the monitor, and Tab and Space reach and choose the modes. Input is
+// XTest's.
 #include <gtest/gtest.h>
 // clang-format off
 #include <atspi/atspi.h>
@@ -193,7 +194,16 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
   EXPECT_TRUE(eventually([&] { return bar->bar->extents() == cornered; })) << describe(bar->bar->extents());
   XTestFakeButtonEvent(display, 1, False, 20);
   XSync(display, False);
-  // Let go, the bar stays, and the overlay is still up.
+
+  // The keyboard: from "取出文字", clicked last, Tab goes round to the first
+  // mode and on to the next, and Space chooses the one it reached.
+  for (std::size_t mode : {0, 1}) {
+    input.press({}, XK_Tab);
+    EXPECT_TRUE(eventually([&] { return bar->buttons[mode].has(ATSPI_STATE_FOCUSED); })) << titles[mode];
+  }
+  input.press({}, XK_space);
+  EXPECT_TRUE(eventually([&] { return bar->buttons[1].has(ATSPI_STATE_CHECKED); }));
+  EXPECT_EQ(bar->bar->extents(), cornered) << "let go, the bar stays";
   input.press({}, XK_Escape);
   EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));
 }
