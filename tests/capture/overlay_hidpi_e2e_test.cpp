@@ -2,13 +2,17 @@
 // The selection overlay at two device pixels per point (GDK_SCALE=2) on a
 // virtual display, played with XTest, which speaks device pixels: a drag and
 // a click on another program's window take exactly the device pixels they
-// cover, and the region comes back in points, with its scale.
+// cover, and the region comes back in points, with its scale; Ctrl+C copies
+// the colour of the very device pixel under the pointer.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
@@ -80,6 +84,22 @@ TEST_F(TwiceTheDensity, AClickTakesTheWindowsDevicePixels) {
   ASSERT_TRUE(picked) << picked.error().code;
   EXPECT_EQ(picked->region, scaled(window_pixels, 0.5));
   EXPECT_EQ(test::pixels_unlike(picked->png, window_pixels, shown_at), 0);
+}
+
+TEST_F(TwiceTheDensity, CtrlCCopiesTheColourOfTheDevicePixelUnderThePointer) {
+  // An odd device pixel: half a point into the point at (400, 301).
+  Result<PickedRegion> picked = pick([] {
+    XTestFakeMotionEvent(keyboard_->display(), -1, 801, 603, CurrentTime);
+    keyboard_->press({XK_Control_L}, XK_c);
+  });
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().code, "cancelled");
+  std::uint32_t colour = shown_at(801, 603);
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "#%06X", colour);
+  gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  EXPECT_EQ(std::string(copied ? copied : ""), expected);
+  g_free(copied);
 }
 
 }  // namespace
