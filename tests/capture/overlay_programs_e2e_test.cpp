@@ -225,10 +225,13 @@ class RealPrograms : public ProgramsTest {
     start_window_manager({"openbox", "--sm-disable"}, false);
     std::ofstream(lines_dir_.path() / "lines.txt") << shown_lines[0] << "\n" << shown_lines[1] << "\n"
                                                     << shown_lines[2] << "\n";
-    // Latin in DejaVu Sans Mono, the wide Chinese and Japanese characters in Noto Sans Mono CJK.
+    // Latin in DejaVu Sans Mono, the wide Chinese and Japanese characters in
+    // Noto Sans Mono CJK; the cursor hidden before the lines come, as xterm
+    // draws it filled or hollow as the focus comes and goes.
+    std::string show = "printf '\\033[?25l'; cat '" + (lines_dir_.path() / "lines.txt").string() + "'";
     terminal_window_ = start_program({"xterm", "-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK SC", "-fs",
-                                      "15", "-bg", "white", "-fg", "black", "-geometry", "50x4+200+150", "-hold",
-                                      "-e", "cat", (lines_dir_.path() / "lines.txt").string()},
+                                      "15", "-bg", "white", "-fg", "black", "-geometry", "50x4+200+150", "-hold", "-e",
+                                      "sh", "-c", show},
                                      "_NET_FRAME_EXTENTS");
     // A desktop panel (tint2's default: along the bottom, holding room for itself).
     panel_window_ = start_program({"tint2"}, "_NET_WM_STRUT_PARTIAL");
