@@ -31,6 +31,7 @@
 
 #include "capture/overlay_driving.h"
 #include "capture/png_image.h"
+#include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
 #include "support/temp_dir.h"
 
@@ -120,16 +121,6 @@ Rect frame_of(Display* display, Window client) {
   XGetWindowAttributes(display, window, &frame);
   return {double(frame.x), double(frame.y), double(frame.width + 2 * frame.border_width),
           double(frame.height + 2 * frame.border_width)};
-}
-
-// Where `window` itself lies on the screen, border left out.
-Rect area_of(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  return {double(x), double(y), double(attributes.width), double(attributes.height)};
 }
 
 // What the screen shows in `place`, as RGBA rows.
@@ -236,7 +227,7 @@ class RealPrograms : public ProgramsTest {
     // A desktop panel (tint2's default: along the bottom, holding room for itself).
     panel_window_ = start_program({"tint2"}, "_NET_WM_STRUT_PARTIAL");
     frame_ = frame_of(keyboard_->display(), terminal_window_);
-    lines_area_ = area_of(keyboard_->display(), terminal_window_);
+    lines_area_ = test::screen_area_of(keyboard_->display(), terminal_window_);
     // Drawn once the lines are there (black text on white) and two looks in a row agree.
     ASSERT_TRUE(test::serve_until([] {
       std::vector<std::uint8_t> now = screen_pixels(keyboard_->display(), lines_area_);

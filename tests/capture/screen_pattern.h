@@ -65,6 +65,16 @@ inline Window pattern_window(Display* display, Rect frame) {
   return window;
 }
 
+// Where `window` itself lies on the screen, its border left out.
+inline Rect screen_area_of(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return {double(x), double(y), double(attributes.width), double(attributes.height)};
+}
+
 // The colour the screen shows at (`x`, `y`), 0xRRGGBB; ~0 when it cannot be read.
 inline std::uint32_t shown_at(Display* display, int x, int y) {
   XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);

@@ -99,16 +99,6 @@ bool owned(Display* display, const char* selection) {
   return XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0;
 }
 
-
-Rect frame_of(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  return {double(x), double(y), double(attributes.width), double(attributes.height)};
-}
-
 Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 Rect rect_of(const Json& box) {
@@ -138,7 +128,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   }
   test::X11Windows x11;
   // Beside the logo's strokes, its white background, drawn once it is mapped.
-  const Rect logo_frame = frame_of(display, logo);
+  const Rect logo_frame = test::screen_area_of(display, logo);
   const Point on_logo{logo_frame.x + 10, logo_frame.y + logo_frame.height / 2};
   ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [](int b) { return b >= 250; }));
 
@@ -147,7 +137,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   ASSERT_TRUE(ready.is_object()) << run.error_output();
   std::optional<test::ShownWindow> panel = x11.wait_for(run.pid(), "Quilo");
   ASSERT_TRUE(panel) << run.error_output();
-  const Rect panel_before = frame_of(display, panel->id);
+  const Rect panel_before = test::screen_area_of(display, panel->id);
 
   // Points across the screen, away from the panel and from where the editor
   // will lie, with what they show before the capture.
@@ -190,7 +180,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   const Rect canvas = rect_of(opened["editor"]["canvas"]);
   Rect editing;
   ASSERT_TRUE(x11.wait_until([&] {
-    editing = frame_of(display, panel->id);
+    editing = test::screen_area_of(display, panel->id);
     return Rect{editing.x + canvas.x, editing.y + canvas.y, canvas.width, canvas.height} == region;
   }));
   ASSERT_TRUE(editor_reach.contains({editing.x, editing.y}) &&
