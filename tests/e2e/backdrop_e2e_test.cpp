@@ -203,7 +203,9 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
     return place_of(backdrop->id) + 1 == place_of(panel->id);
   }, 10s)) << "backdrop at " << place_of(backdrop->id) << ", editor at " << place_of(panel->id);
   EXPECT_LT(place_of(logo), place_of(backdrop->id));
-  if (window_manager) EXPECT_NE(top_level(display, panel->id), panel->id) << "openbox frames the editor";
+  if (window_manager) {
+    EXPECT_NE(top_level(display, panel->id), panel->id) << "openbox frames the editor";
+  }
 
   // The editor takes the click on its finish button, and leaves.
   Point finish = centre(rect_of(opened["finishButton"]));
