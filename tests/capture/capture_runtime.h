@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The capture commands wired as the application wires them, with the real
-// selection overlay and the real text reader, for tests on a display; and
-// choosing a mode on the overlay's mode bar with the pointer.
+// selection overlay and the real text reader, for tests on a display.
 // Include before Xlib: its None and Status macros break the command side's headers.
 #pragma once
 
@@ -11,8 +10,6 @@
 #include "devserver/event_stream.h"
 #include "main/runtime.h"
 // clang-format on
-#include "capture/overlay_placement.h"
-#include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
 #include "linux/gtk_main_queue.h"
 #include "support/temp_dir.h"
@@ -40,13 +37,5 @@ struct CaptureRuntime {
   native::GtkCaptureDesktop desktop;
   std::unique_ptr<Runtime> runtime;
 };
-
-// Clicks the button of `mode` (3 is "取出文字") on the mode bar of the monitor at `screen`.
-inline void click_mode_button(XKeyboard& pointer, Rect screen, int mode) {
-  Rect bar = mode_bar_frame({screen.width, screen.height});
-  Rect button = mode_button_frame(bar.width, mode);
-  pointer.click(static_cast<int>(screen.x + bar.x + button.x + button.width / 2),
-                static_cast<int>(screen.y + bar.y + button.y + button.height / 2));
-}
 
 }  // namespace quilo::test

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Driving the selection overlay from its own process: serving GTK's events
-// while waiting, and telling when the overlay holds the input.
+// while waiting, telling when the overlay holds the input, and finding its
+// mode bar's and toolbar's buttons on the screen.
 #pragma once
 
 #include <glib.h>
 
 #include <chrono>
+#include <optional>
+#include <string_view>
 
+#include "capture/overlay_placement.h"
+#include "capture/screen_pattern.h"
+#include "capture/toolbar_layout.h"
 #include "e2e/x_keyboard.h"  // input_held_by_another_client
 
 namespace quilo::test {
@@ -24,6 +30,36 @@ bool serve_until(Condition done) {
   while (!(held = done()) && std::chrono::steady_clock::now() < give_up) g_main_context_iteration(nullptr, TRUE);
   g_source_remove(wake);
   return held;
+}
+
+// Clicks the button of `mode` (3 is "取出文字") on the mode bar of the monitor at `screen`.
+inline void click_mode_button(XKeyboard& pointer, Rect screen, int mode) {
+  Rect bar = mode_bar_frame({screen.width, screen.height});
+  Rect button = mode_button_frame(bar.width, mode);
+  pointer.click(static_cast<int>(screen.x + bar.x + button.x + button.width / 2),
+                static_cast<int>(screen.y + bar.y + button.y + button.height / 2));
+}
+
+// The centre of the toolbar's button `id` on the screen, for `selection`
+// (global) on the monitor at `screen`, once the toolbar shows its white card
+// there; nullopt when it never does or has no such button.
+inline std::optional<Point> toolbar_button_at(Display* display, Rect selection, Rect screen, std::string_view id) {
+  Rect local{selection.x - screen.x, selection.y - screen.y, selection.width, selection.height};
+  Size view{screen.width, screen.height};
+  ToolbarLayout layout = lay_out_toolbar(local, view);
+  Point origin = place_toolbar(local, layout.size, view);
+  origin = {origin.x + screen.x, origin.y + screen.y};
+  // The toolbar appears once the release is handled; a click before would start a new rectangle.
+  if (!serve_until([&] {
+        return white_at(display, static_cast<int>(origin.x + layout.size.width / 2), static_cast<int>(origin.y + 2));
+      })) {
+    return std::nullopt;
+  }
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action < 0 || toolbar_actions()[item.action].id != id) continue;
+    return Point{origin.x + item.frame.x + item.frame.width / 2, origin.y + item.frame.y + item.frame.height / 2};
+  }
+  return std::nullopt;
 }
 
 }  // namespace quilo::test

@@ -20,7 +20,6 @@
 #include <string>
 
 #include "capture/png_image.h"
-#include "capture/toolbar_layout.h"
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
@@ -141,22 +140,10 @@ TEST_F(Overlay, ADragTakesTheRectangle) {
 TEST_F(Overlay, TheToolbarsCopyButtonTakesTheSelection) {
   open();
   keyboard_->drag(400, 250, 700, 370);
-  Rect selection{400, 250, 300, 120};
-  Size view{screen_width, screen_height};
-  ToolbarLayout layout = lay_out_toolbar(selection, view);
-  Point origin = place_toolbar(selection, layout.size, view);
-  // The toolbar appears once the release is handled; a click before would start a new rectangle.
-  test::serve_until([&] {
-    return test::white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
-                          static_cast<int>(origin.y + 2));
-  });
-  std::optional<Rect> copy;
-  for (const ToolbarItem& item : layout.items) {
-    if (item.action >= 0 && toolbar_actions()[item.action].id == "copy_image") copy = item.frame;
-  }
+  Rect screen{0, 0, screen_width, screen_height};
+  std::optional<Point> copy = test::toolbar_button_at(keyboard_->display(), {400, 250, 300, 120}, screen, "copy_image");
   ASSERT_TRUE(copy);
-  keyboard_->click(static_cast<int>(origin.x + copy->x + copy->width / 2),
-                   static_cast<int>(origin.y + copy->y + copy->height / 2));
+  keyboard_->click(static_cast<int>(copy->x), static_cast<int>(copy->y));
   Result<PickedRegion> picked = answer();
   ASSERT_TRUE(picked) << picked.error().code;
   EXPECT_EQ(picked->entry, "copy");

@@ -20,7 +20,6 @@
 
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
-#include "capture/toolbar_layout.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
 
@@ -151,27 +150,13 @@ TEST_F(TwoMonitors, TheToolbarsCopyButtonTakesARectangleDraggedOnTheSecondMonito
   open();
   Rect selection{1024 + 300, 200, 400, 180};
   keyboard_->drag(1024 + 300, 200, 1024 + 700, 380);
-  Rect local{selection.x - right_monitor.x, selection.y, selection.width, selection.height};
-  Size view{right_monitor.width, right_monitor.height};
-  ToolbarLayout layout = lay_out_toolbar(local, view);
-  Point origin = place_toolbar(local, layout.size, view);
-  origin.x += right_monitor.x;
-  // The toolbar appears once the release is handled; a click before would start a new rectangle.
-  test::serve_until([&] {
-    return test::white_at(keyboard_->display(), static_cast<int>(origin.x + layout.size.width / 2),
-                          static_cast<int>(origin.y + 2));
-  });
+  std::optional<Point> copy = test::toolbar_button_at(keyboard_->display(), selection, right_monitor, "copy_image");
+  ASSERT_TRUE(copy);
   // The selection shows the frozen screen undimmed, at its own place.
   for (auto [x, y] : {std::pair{1024 + 310, 210}, {1024 + 500, 300}, {1024 + 690, 370}}) {
     EXPECT_EQ(test::shown_at(keyboard_->display(), x, y), shown_at(x, y)) << x << ", " << y;
   }
-  std::optional<Rect> copy;
-  for (const ToolbarItem& item : layout.items) {
-    if (item.action >= 0 && toolbar_actions()[item.action].id == "copy_image") copy = item.frame;
-  }
-  ASSERT_TRUE(copy);
-  keyboard_->click(static_cast<int>(origin.x + copy->x + copy->width / 2),
-                   static_cast<int>(origin.y + copy->y + copy->height / 2));
+  keyboard_->click(static_cast<int>(copy->x), static_cast<int>(copy->y));
   Result<PickedRegion> picked = answer();
   expect_region(picked, selection);
   EXPECT_EQ(picked->entry, "copy");
@@ -210,6 +195,16 @@ TEST_F(TwoMonitors, TheProposedWindowFollowsThePointerOntoTheOtherMonitor) {
   EXPECT_TRUE(wait_until_shown(850, 100, false)) << "the left monitor no longer proposes the window";
   keyboard_->press({}, XK_Return);
   expect_region(answer(), right_monitor);
+}
+
+TEST_F(TwoMonitors, TheModeChosenOnOneMonitorHoldsOnTheOther) {
+  move_pointer(100, 600);  // the left monitor's desktop
+  open();
+  test::click_mode_button(*keyboard_, right_monitor, 3);  // "取出文字"
+  keyboard_->click(900, 150);  // the window across both monitors, on the left one
+  Result<PickedRegion> picked = answer();
+  expect_region(picked, {824, 80, 200, 160}, left_monitor);
+  EXPECT_EQ(picked->entry, "review") << "a click in text mode takes the window for reading at once";
 }
 
 TEST_F(TwoMonitors, ANewRectangleOnOneMonitorEndsTheSelectionOnTheOther) {
