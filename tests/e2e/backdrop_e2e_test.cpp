@@ -6,8 +6,12 @@
 // tool leaves every pixel outside the editor darker by the dim's 0.44, the
 // backdrop stacked directly below the editor's window and above xlogo's;
 // the editor still takes a click, and once it is finished the desktop shows
-// as it was. Input is XTest's throughout.
+// as it was. On two monitors (with_desktop --two-monitors) the second one,
+// which holds no part of the region, is dimmed all over. Input is XTest's
+// throughout.
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +103,32 @@ bool owned(Display* display, const char* selection) {
   return XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0;
 }
 
+// The window's own name (_NET_WM_NAME), as GTK gives it.
+std::string utf8_name(Display* display, Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                     XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data);
+  std::string name(reinterpret_cast<char*>(data), data ? count : 0);
+  if (data) XFree(data);
+  return name;
+}
+
+// The monitors the server lists, the first at the screen's origin.
+std::vector<Rect> monitors_of(Display* display) {
+  int count = 0;
+  XRRMonitorInfo* listed = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  std::vector<Rect> monitors;
+  for (int i = 0; i < count; ++i) {
+    monitors.push_back({double(listed[i].x), double(listed[i].y), double(listed[i].width), double(listed[i].height)});
+  }
+  if (listed) XRRFreeMonitors(listed);
+  std::ranges::sort(monitors, [](const Rect& a, const Rect& b) { return a.x + a.y < b.x + b.y; });
+  return monitors;
+}
+
 Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 Rect rect_of(const Json& box) {
@@ -143,16 +173,19 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   // will lie, with what they show before the capture.
   const Rect region{700, 300, 300, 200};
   const Rect editor_reach{560, 250, 600, 500};
+  const std::vector<Rect> monitors = monitors_of(display);
   std::vector<std::pair<Point, std::uint32_t>> samples;
   for (double y = 13; y < DisplayHeight(display, DefaultScreen(display)); y += 89) {
     for (double x = 17; x < DisplayWidth(display, DefaultScreen(display)); x += 97) {
       Point p{x, y};
-      // A window manager's frame reaches a little beyond the panel.
-      if (grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
+      // Of the X screen, only what lies on a monitor is shown. A window
+      // manager's frame reaches a little beyond the panel.
+      bool shown = std::ranges::any_of(monitors, [&](const Rect& monitor) { return monitor.contains(p); });
+      if (!shown || grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
       samples.emplace_back(p, test::shown_at(display, int(p.x), int(p.y)));
     }
   }
-  ASSERT_GT(samples.size(), 150u);
+  ASSERT_GT(samples.size(), 100u);
   ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
   const std::uint32_t logo_white = test::shown_at(display, int(on_logo.x), int(on_logo.y));
   samples.emplace_back(on_logo, logo_white);
@@ -162,8 +195,8 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
   ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
   input.drag(int(region.x), int(region.y), int(region.right()), int(region.bottom()));
-  const Size screen{double(DisplayWidth(display, DefaultScreen(display))),
-                    double(DisplayHeight(display, DefaultScreen(display)))};
+  // The region's monitor is the first, at the screen's origin.
+  const Size screen{monitors.front().width, monitors.front().height};
   ToolbarLayout layout = lay_out_toolbar(region, screen);
   Point origin = place_toolbar(region, layout.size, screen);
   ASSERT_TRUE(x11.wait_for_brightness(int(origin.x + layout.size.width / 2), int(origin.y + 2),
@@ -193,16 +226,25 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   for (auto [p, original] : samples) undimmed += !dimmed(test::shown_at(display, int(p.x), int(p.y)), original);
   EXPECT_EQ(undimmed, 0) << "of " << samples.size() << " points";
 
-  // The backdrop lies directly below the editor and above xlogo.
-  std::optional<test::ShownWindow> backdrop = x11.wait_for(run.pid(), "奇洛截图", 1s);
-  ASSERT_TRUE(backdrop) << "the overlay's window stays as the backdrop";
-  std::vector<Window> order;
+  // The overlay's windows stay as the backdrops, one per monitor, right
+  // below the editor and above xlogo.
+  std::vector<Window> order, backdrops;
   auto place_of = [&](Window w) { return std::find(order.begin(), order.end(), top_level(display, w)) - order.begin(); };
-  EXPECT_TRUE(x11.wait_until([&] {
+  auto stacked_below_editor = [&] {
     order = children_of(display, DefaultRootWindow(display));
-    return place_of(backdrop->id) + 1 == place_of(panel->id);
-  }, 10s)) << "backdrop at " << place_of(backdrop->id) << ", editor at " << place_of(panel->id);
-  EXPECT_LT(place_of(logo), place_of(backdrop->id));
+    backdrops.clear();
+    for (Window w : order) {
+      if (utf8_name(display, w) == "奇洛截图") backdrops.push_back(w);
+    }
+    auto editor = place_of(panel->id);
+    return backdrops.size() == monitors.size() && std::ranges::all_of(backdrops, [&](Window w) {
+      return place_of(w) >= editor - std::ptrdiff_t(backdrops.size()) && place_of(w) < editor;
+    });
+  };
+  EXPECT_TRUE(x11.wait_until(stacked_below_editor, 10s))
+      << backdrops.size() << " backdrops, the editor at " << place_of(panel->id);
+  ASSERT_FALSE(backdrops.empty());
+  EXPECT_LT(place_of(logo), place_of(backdrops.front()));
   if (window_manager) {
     EXPECT_NE(top_level(display, panel->id), panel->id) << "openbox frames the editor";
   }
@@ -213,7 +255,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
       << run.transcript("main") << run.error_output();
 
-  // The backdrop is gone and the desktop shows as it was.
+  // The backdrops are gone and the desktop shows as it was.
   EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));
   ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y),
                                       [&](int b) { return b == brightness(logo_white); }));
