@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Driving the selection overlay from its own process: serving GTK's events
 // while waiting, telling when the overlay holds the input, and finding its
-// mode bar's and toolbar's buttons on the screen.
+// windows and its mode bar's and toolbar's buttons on the screen.
 #pragma once
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "capture/overlay_placement.h"
 #include "capture/screen_pattern.h"
@@ -60,6 +63,21 @@ inline std::optional<Point> toolbar_button_at(Display* display, Rect selection, 
     return Point{origin.x + item.frame.x + item.frame.width / 2, origin.y + item.frame.y + item.frame.height / 2};
   }
   return std::nullopt;
+}
+
+// The overlay's windows that are mapped (titled "奇洛截图"; its backdrops
+// around the editor keep them).
+inline std::vector<GtkWidget*> overlay_windows() {
+  std::vector<GtkWidget*> mapped;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
+    if (title && std::string(title) == "奇洛截图" && gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
+      mapped.push_back(GTK_WIDGET(item->data));
+    }
+  }
+  g_list_free(toplevels);
+  return mapped;
 }
 
 }  // namespace quilo::test

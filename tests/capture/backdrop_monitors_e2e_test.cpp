@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// The backdrops a capture for the editor leaves, on two monitors side by
+// side (Xorg's dummy driver): one per monitor, and all gone once xrandr
+// turns the second monitor off, as after any change of the monitors'
+// layout. Input is XTest's.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "capture/overlay_driving.h"
+#include "capture/screen_pattern.h"
+#include "capture/toolbar_layout.h"
+#include "e2e/x_keyboard.h"
+#include "linux/gtk_capture_desktop.h"
+
+namespace quilo {
+namespace {
+
+TEST(BackdropsOnTwoMonitors, AChangedMonitorLayoutTakesThemAway) {
+  test::XKeyboard keyboard;
+  ASSERT_TRUE(keyboard.connected()) << "no display";
+  test::pattern_desktop(keyboard.display());
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_EQ(gdk_display_get_n_monitors(gdk_display_get_default()), 2);
+  GdkRectangle first{};
+  gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &first);
+
+  native::GtkCaptureDesktop desktop;
+  std::optional<Result<PickedRegion>> answer;
+  desktop.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
+  ASSERT_TRUE(test::serve_until([&] { return test::input_held_by_another_client(keyboard.display()); }));
+  const Rect selection{300, 200, 300, 200};
+  keyboard.drag(300, 200, 600, 400);
+  const Size view{double(first.width), double(first.height)};
+  ToolbarLayout layout = lay_out_toolbar(selection, view);
+  Point origin = place_toolbar(selection, layout.size, view);
+  ASSERT_TRUE(test::serve_until([&] {
+    return test::white_at(keyboard.display(), int(origin.x + layout.size.width / 2), int(origin.y + 2));
+  }));
+  std::optional<Rect> rect_tool;
+  for (const ToolbarItem& item : layout.items) {
+    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
+  }
+  ASSERT_TRUE(rect_tool);
+  keyboard.click(int(origin.x + rect_tool->x + rect_tool->width / 2), int(origin.y + rect_tool->y + rect_tool->height / 2));
+  ASSERT_TRUE(test::serve_until([&] { return answer.has_value(); }));
+  ASSERT_TRUE(*answer) << answer->error().code;
+  EXPECT_EQ((*answer)->entry, "rect");
+  EXPECT_EQ(test::overlay_windows().size(), 2u) << "one backdrop on each monitor";
+
+  ASSERT_TRUE(g_spawn_command_line_sync("xrandr --output DUMMY1 --off", nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(test::serve_until([] { return test::overlay_windows().empty(); }));
+}
+
+}  // namespace
+}  // namespace quilo
