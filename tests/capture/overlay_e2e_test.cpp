@@ -66,7 +66,8 @@ class Overlay : public testing::Test {
     test::serve_until([] { return shows_what_lies_on_it(); });
     answer_.reset();
     desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
-    test::serve_until([] { return overlay_windows() == gdk_display_get_n_monitors(gdk_display_get_default()); });
+    int monitors = gdk_display_get_n_monitors(gdk_display_get_default());
+    test::serve_until([&] { return int(test::overlay_windows().size()) == monitors; });
     // The overlay grabs keys and pointer once the server has shown its
     // window; input faked before that would go to the windows beneath.
     test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
@@ -75,17 +76,6 @@ class Overlay : public testing::Test {
   Result<PickedRegion> answer() {
     test::serve_until([this] { return answer_.has_value(); });
     return std::move(*answer_);
-  }
-
-  static int overlay_windows() {
-    int mapped = 0;
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* item = toplevels; item; item = item->next) {
-      const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
-      if (title && std::string(title) == "奇洛截图" && gtk_widget_get_mapped(GTK_WIDGET(item->data))) ++mapped;
-    }
-    g_list_free(toplevels);
-    return mapped;
   }
 
   // What the screen shows at (`x`, `y`): the root's pattern, and the
@@ -172,7 +162,7 @@ TEST_F(Overlay, EscapeCancelsAndASecondOverlayWhileOneIsUpIsBusy) {
   Result<PickedRegion> picked = answer();
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
-  test::serve_until([] { return overlay_windows() == 0; });
+  test::serve_until([] { return test::overlay_windows().empty(); });
 }
 
 // Last: our windows leave the screen's picture and come back afterwards,
