@@ -2,8 +2,9 @@
 // The selection overlay at two device pixels per point (GDK_SCALE=2) on a
 // virtual display, played with XTest, which speaks device pixels: a drag and
 // a click on another program's window take exactly the device pixels they
-// cover, and the region comes back in points, with its scale; Ctrl+C copies
-// the colour of the very device pixel under the pointer.
+// cover, and the region comes back in points, with its scale; the
+// magnifier enlarges device pixels and Ctrl+C copies the colour of the very
+// device pixel under the pointer.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "capture/overlay_driving.h"
+#include "capture/overlay_placement.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
@@ -100,6 +102,22 @@ TEST_F(TwiceTheDensity, CtrlCCopiesTheColourOfTheDevicePixelUnderThePointer) {
   gchar* copied = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
   EXPECT_EQ(std::string(copied ? copied : ""), expected);
   g_free(copied);
+}
+
+TEST_F(TwiceTheDensity, TheMagnifierShowsEachDevicePixelFivePointsWide) {
+  Result<PickedRegion> picked = pick([] {
+    XTestFakeMotionEvent(keyboard_->display(), -1, 801, 603, CurrentTime);
+    XSync(keyboard_->display(), False);
+    // The device pixel two right of and two below the one under the pointer
+    // lies 7.5 to 12.5 points right of and below the lens's centre.
+    Rect panel = magnifier_frame({400.5, 301.5}, false, {960, 540});
+    Point centre{panel.x + panel.width / 2, panel.y + 5 + 65.0 / 2};
+    int x = int(centre.x * 2) + 20, y = int(centre.y * 2) + 20;
+    EXPECT_TRUE(test::serve_until([&] { return test::shown_at(keyboard_->display(), x, y) == shown_at(803, 605); }))
+        << std::hex << test::shown_at(keyboard_->display(), x, y) << " where " << shown_at(803, 605) << " belongs";
+    keyboard_->press({}, XK_Escape);
+  });
+  EXPECT_FALSE(picked);
 }
 
 }  // namespace
