@@ -45,8 +45,6 @@ bool dimmed(std::uint32_t shown, std::uint32_t original) {
   return true;
 }
 
-int brightness(std::uint32_t pixel) { return int(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3); }
-
 // The root's child holding `window` (its frame under a window manager).
 Window top_level(Display* display, Window window) {
   for (;;) {
@@ -257,11 +255,16 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
 
   // The backdrops are gone and the desktop shows as it was.
   EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));
-  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y),
-                                      [&](int b) { return b == brightness(logo_white); }));
+  // Every sample, not one: each program repaints what the backdrops uncovered in its own time.
   int changed = 0;
-  for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
-  EXPECT_EQ(changed, 0) << "of " << samples.size() << " points";
+  EXPECT_TRUE(x11.wait_for_screen(
+      [&] {
+        changed = 0;
+        for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
+        return changed == 0;
+      },
+      20s))
+      << changed << " of " << samples.size() << " points differ";
 }
 
 }  // namespace

@@ -96,34 +96,43 @@ class X11Windows {
     return wait_until([&] { return !find(pid, title); }, patience);
   }
 
+  // Waits until `holds` for what the screen shows, looking again whenever
+  // the screen changes; false when `patience` passed first. Programs repaint
+  // what a closed window uncovered in their own time.
+  bool wait_for_screen(const std::function<bool()>& holds, std::chrono::seconds patience = std::chrono::seconds(60)) {
+    Display* d = display_.get();
+    int damage_event = 0, damage_error = 0;
+    if (!XDamageQueryExtension(d, &damage_event, &damage_error)) return false;
+    Damage damage = XDamageCreate(d, DefaultRootWindow(d), XDamageReportNonEmpty);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    bool held = false;
+    while (true) {
+      // Cleared before looking: whatever changes after the look wakes the wait.
+      XDamageSubtract(d, damage, None, None);
+      if ((held = holds()) || !wait_for_event(deadline)) break;
+    }
+    XDamageDestroy(d, damage);
+    return held;
+  }
+
   // The brightness (0 to 255, the mean of red, green and blue) of the screen
-  // at `x`, `y`, once `wanted` holds for it, looking again whenever the
-  // screen changes; nullopt when `patience` passed first. A page paints a
-  // little after its script ran.
+  // at `x`, `y`, once `wanted` holds for it; nullopt when `patience` passed
+  // first. A page paints a little after its script ran.
   std::optional<int> wait_for_brightness(int x, int y, const std::function<bool(int)>& wanted,
                                          std::chrono::seconds patience = std::chrono::seconds(60)) {
     Display* d = display_.get();
-    int damage_event = 0, damage_error = 0;
-    if (!XDamageQueryExtension(d, &damage_event, &damage_error)) return std::nullopt;
-    Damage damage = XDamageCreate(d, DefaultRootWindow(d), XDamageReportNonEmpty);
-    auto deadline = std::chrono::steady_clock::now() + patience;
-    std::optional<int> found;
-    while (!found) {
-      // Cleared before looking: whatever changes after the look wakes the wait.
-      XDamageSubtract(d, damage, None, None);
-      XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-      if (!image) break;
-      unsigned long pixel = XGetPixel(image, 0, 0);
-      XDestroyImage(image);
-      int brightness = static_cast<int>(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3);
-      if (wanted(brightness)) {
-        found = brightness;
-      } else if (!wait_for_event(deadline)) {
-        break;
-      }
-    }
-    XDamageDestroy(d, damage);
-    return found;
+    int brightness = -1;
+    bool held = wait_for_screen(
+        [&] {
+          XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+          if (!image) return false;
+          unsigned long pixel = XGetPixel(image, 0, 0);
+          XDestroyImage(image);
+          brightness = static_cast<int>(((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) / 3);
+          return wanted(brightness);
+        },
+        patience);
+    return held ? std::optional<int>(brightness) : std::nullopt;
   }
 
  private:
