@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace quilo {
@@ -30,6 +31,13 @@ class [[nodiscard]] Result : public std::expected<T, Error> {
   // with "any other value" would take a Result for its value type.
   friend bool operator==(const Result& a, const Result& b) {
     return static_cast<const Base&>(a) == static_cast<const Base&>(b);
+  }
+  // A Result against a plain value (or an unexpected error): matched exactly
+  // here, so the conversion to Result above is never a rival candidate.
+  template <class U>
+    requires(!std::is_base_of_v<Base, U>)
+  friend bool operator==(const Result& a, const U& value) {
+    return static_cast<const Base&>(a) == value;
   }
 };
 
