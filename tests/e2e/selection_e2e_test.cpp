@@ -124,8 +124,9 @@ class SelectionEndToEnd : public ::testing::Test {
   // The read has a quarter second for everything, and a browser slowed by
   // the machine's other work can miss it: the read then answers
   // "no_selection", or the beginning of the selection it got to in time. A
-  // user meets that as a press that fell short and presses again; any other
-  // answer is the one the test judges.
+  // user meets that as a press that fell short and presses again (on a
+  // machine building beside the test, up to five times); any other answer
+  // is the one the test judges.
   static Json press_selection_key_until_read(ScreenPoint point, const std::string& expected) {
     auto fell_short = [&](const Json& delivered) {
       if (delivered == Json{{"Err", "no_selection"}}) return true;
@@ -133,7 +134,7 @@ class SelectionEndToEnd : public ::testing::Test {
       return !text.empty() && text.size() < expected.size() && expected.starts_with(text);
     };
     Json delivered = press_selection_key(point);
-    for (int press = 1; press < 3 && fell_short(delivered); ++press) delivered = press_selection_key(point);
+    for (int press = 1; press < 5 && fell_short(delivered); ++press) delivered = press_selection_key(point);
     return delivered;
   }
 
