@@ -124,7 +124,7 @@ void HttpService::answer(const httplib::Request& request, httplib::Response& res
   response.status = answer.status;
   metrics_.count_request(answer.status);
   if (answer.body) response.set_content(dump_json(*answer.body), "application/json");
-  log_request(request, address, answer.status, std::chrono::steady_clock::now() - began);
+  if (log_requests_) log_request(request, address, answer.status, std::chrono::steady_clock::now() - began);
 }
 
 Result<int> HttpService::bind(const std::string& host, int port) {

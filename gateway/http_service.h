@@ -38,6 +38,10 @@ class HttpService {
   // X-Forwarded-For, which that proxy appends.
   static std::unique_ptr<HttpService> plain(GatewayApi& api, Metrics& metrics, bool trust_forwarded_for);
 
+  // Whether each answered request leaves a line on standard error (on
+  // unless turned off).
+  void log_requests(bool on) { log_requests_ = on; }
+
   // Binds `host`:`port` (0: any free port); the port bound, or "bind_failed".
   Result<int> bind(const std::string& host, int port);
   // Serves until stop(); blocks the calling thread.
@@ -52,6 +56,7 @@ class HttpService {
   GatewayApi& api_;
   Metrics& metrics_;
   bool trust_forwarded_for_ = false;
+  bool log_requests_ = true;
   std::unique_ptr<httplib::Server> server_;
   std::atomic<bool> serving_finished_ = false;  // set when serve() returns
 };

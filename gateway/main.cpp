@@ -359,8 +359,12 @@ Result<void> run_embedded(const std::filesystem::path& folder) {
   std::filesystem::path ca_file = run.path() / "ca.pem";
   TRY(write_file(ca_file, certificates.ca_pem));
   Listening listening{
-      .make_service = [&](GatewayApi& api,
-                          Metrics& metrics) { return HttpService::with_certificates(api, metrics, certificates); },
+      .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
+        auto service = TRY(HttpService::with_certificates(api, metrics, certificates));
+        // One user's own requests: a line each would only fill the program's log.
+        service->log_requests(false);
+        return service;
+      },
       .stop_at_end_of_input = true,
       .ready =
           [&](int port) {

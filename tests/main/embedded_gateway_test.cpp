@@ -4,7 +4,9 @@
 #include "main/embedded_gateway.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -32,6 +34,29 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
+// What starts while it lives writes its standard error to `file`, as the
+// gateway writes into the program's.
+class StandardErrorTo {
+ public:
+  explicit StandardErrorTo(const std::filesystem::path& file) : saved_(dup(STDERR_FILENO)) {
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~StandardErrorTo() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+std::string read_all(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::string fresh_uuid() { return new_uuid().value().text(); }
 
 Result<GatewayAddress> start(std::optional<EmbeddedGateway>& kept, const std::filesystem::path& program,
@@ -58,7 +83,11 @@ TEST(EmbeddedGateway, TranslatesForAGuestAndKeepsItsAddressAcrossStarts) {
   std::string first_url;
   {
     std::optional<EmbeddedGateway> running;
-    auto address = start(running, QUILO_GATEWAY_PROGRAM, data.path() / "gateway");
+    std::filesystem::path gateway_errors = data.path() / "gateway-errors.txt";
+    auto address = [&] {
+      StandardErrorTo errors(gateway_errors);
+      return start(running, QUILO_GATEWAY_PROGRAM, data.path() / "gateway");
+    }();
     ASSERT_TRUE(address) << address.error().message;
     EXPECT_TRUE(address->base_url.starts_with("https://127.0.0.1:")) << address->base_url;
     first_url = address->base_url;
@@ -92,6 +121,8 @@ TEST(EmbeddedGateway, TranslatesForAGuestAndKeepsItsAddressAcrossStarts) {
     ASSERT_TRUE(refused);
     EXPECT_EQ((*refused)["state"], "failed");
     EXPECT_EQ((*refused)["error"]["code"], "provider_unavailable");
+    // The user's own requests leave no line each in the program's log.
+    EXPECT_EQ(read_all(gateway_errors).find("/v1/"), std::string::npos) << read_all(gateway_errors);
   }
   // The program's stored session is bound to the address: a new start keeps it.
   std::optional<EmbeddedGateway> again;
