@@ -76,7 +76,7 @@ class TwoMonitors : public testing::Test {
   void open() {
     answer_.reset();
     desktop_.pick_region([this](Result<PickedRegion> picked) { answer_ = std::move(picked); });
-    test::serve_until([] { return overlay_windows().size() == 2; });
+    test::serve_until([] { return test::overlay_windows().size() == 2; });
     // Input faked before the overlay's grab would go to the windows beneath.
     test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
   }
@@ -84,20 +84,6 @@ class TwoMonitors : public testing::Test {
   Result<PickedRegion> answer() {
     test::serve_until([this] { return answer_.has_value(); });
     return std::move(*answer_);
-  }
-
-  // The overlay's mapped windows.
-  static std::vector<GtkWidget*> overlay_windows() {
-    std::vector<GtkWidget*> windows;
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* item = toplevels; item; item = item->next) {
-      const char* title = gtk_window_get_title(GTK_WINDOW(item->data));
-      if (title && std::string(title) == "奇洛截图" && gtk_widget_get_mapped(GTK_WIDGET(item->data))) {
-        windows.push_back(GTK_WIDGET(item->data));
-      }
-    }
-    g_list_free(toplevels);
-    return windows;
   }
 
   // Whether `picked` holds exactly the screen's pixels of `region`, as the selection on `monitor`.
@@ -129,7 +115,7 @@ TEST_F(TwoMonitors, AnOverlayWindowCoversEachMonitorAndEscapeClosesBoth) {
   keyboard_->click(1024 + 100, 600);  // the pointer on the right monitor, over the desktop
   open();
   std::vector<Rect> covered;
-  for (GtkWidget* window : overlay_windows()) {
+  for (GtkWidget* window : test::overlay_windows()) {
     XWindowAttributes attributes{};
     ASSERT_TRUE(XGetWindowAttributes(keyboard_->display(), gdk_x11_window_get_xid(gtk_widget_get_window(window)),
                                      &attributes));
@@ -143,7 +129,7 @@ TEST_F(TwoMonitors, AnOverlayWindowCoversEachMonitorAndEscapeClosesBoth) {
   Result<PickedRegion> picked = answer();
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
-  test::serve_until([] { return overlay_windows().empty(); });
+  test::serve_until([] { return test::overlay_windows().empty(); });
 }
 
 TEST_F(TwoMonitors, TheToolbarsCopyButtonTakesARectangleDraggedOnTheSecondMonitor) {
@@ -234,7 +220,7 @@ TEST_F(TwoMonitors, AMonitorTurnedOffWhileTheOverlayIsUpCancelsIt) {
   Result<PickedRegion> picked = answer();
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
-  test::serve_until([] { return overlay_windows().empty(); });
+  test::serve_until([] { return test::overlay_windows().empty(); });
   xrandr("--output DUMMY1 --mode 1280x720 --pos 1024x0");
   xrandr("--query");  // as with_two_monitors does, so that GTK sees the output connected
   EXPECT_TRUE(test::serve_until([] { return gdk_display_get_n_monitors(gdk_display_get_default()) == 2; }));
