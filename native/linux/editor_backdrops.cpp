@@ -148,8 +148,10 @@ void EditorBackdrops::remove() {
 }
 
 EditorBackdrops& editor_backdrops() {
-  static EditorBackdrops backdrops;
-  return backdrops;
+  // Never destroyed: at exit GTK may already be gone, and the screen goes
+  // with the program anyway.
+  static auto* backdrops = new EditorBackdrops;
+  return *backdrops;
 }
 
 }  // namespace quilo::native
