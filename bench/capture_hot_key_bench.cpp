@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/overlay_placement.h"
 #include "probed_program.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"
@@ -20,7 +21,6 @@ int main() {
   using namespace quilo;
   using Clock = std::chrono::steady_clock;
   constexpr int warm_up = 3, presses = 30;
-  constexpr int mode_bar_width = 408, mode_bar_middle = 6 + 48 / 2;
 
   test::XKeyboard keyboard;
   test::X11Windows x11;
@@ -36,7 +36,8 @@ int main() {
   XTestFakeMotionEvent(display, -1, width - 20, height - 20, CurrentTime);
   XSync(display, False);
   // Inside the mode bar's left margin, left of its grip and buttons.
-  int probe_x = (width - std::min(width, mode_bar_width)) / 2 + 3, probe_y = mode_bar_middle;
+  Rect bar = mode_bar_frame({double(width), double(height)});
+  int probe_x = int(bar.x) + 3, probe_y = int(bar.y + bar.height / 2);
 
   test::ProbedProgram run(QUILO_CAPTURE_PROBE_SCRIPT);
   if (!run.await("ready", true).is_object()) {

@@ -3,9 +3,6 @@
 // asking for it to its windows shown over the shot and holding the input,
 // and from Return on a full-screen selection to its PNG handed over.
 // Run under tests/support/with_display.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -17,27 +14,20 @@
 
 int main() {
   using namespace quilo;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display || !gtk_init_check(nullptr, nullptr)) {
+  test::XKeyboard keyboard;
+  if (!keyboard.connected() || !gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "no display\n");
     return 1;
   }
   native::GtkCaptureDesktop desktop;
   std::optional<Result<PickedRegion>> answer;
-  auto key = [&](KeySym sym) {
-    KeyCode code = XKeysymToKeycode(display, sym);
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-  };
   auto open = [&] {
     answer.reset();
     desktop.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
-    test::serve_until([&] { return test::input_held_by_another_client(display); });
-    return true;
+    return test::serve_until([&] { return test::input_held_by_another_client(keyboard.display()); });
   };
   auto close_with = [&](KeySym sym) {
-    key(sym);
+    keyboard.press({}, sym);
     test::serve_until([&] { return answer.has_value(); });
     return answer->has_value() || answer->error().code == "cancelled";
   };

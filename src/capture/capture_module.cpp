@@ -91,8 +91,7 @@ Result<std::string> CaptureModule::hold(std::string png, std::string entry) {
 std::optional<HeldImage> CaptureModule::capture_data(std::string_view id) const { return held_.find(id); }
 
 void CaptureModule::release_capture(std::string_view id) {
-  if (held_.find(id)) s_.desktop.remove_backdrops();
-  held_.release(id);
+  if (held_.release(id)) s_.desktop.remove_backdrops();
 }
 
 void CaptureModule::capture_owner_closed() {
@@ -103,7 +102,7 @@ void CaptureModule::capture_owner_closed() {
 
 void CaptureModule::notify_capture_closed() {
   // Nobody to tell when the main window is gone: nothing shows the capture then.
-  [[maybe_unused]] auto sent = s_.events.emit_to("main", "capture-closed", Json());
+  s_.events.notify("main", "capture-closed");
 }
 
 Result<Json> CaptureModule::recognise(std::string_view id, bool text) {

@@ -46,9 +46,11 @@ bool HeldCapture::still_holds(const CapturePng& png) const {
   return held_ && held_->png == png;
 }
 
-void HeldCapture::release(std::string_view id) {
+bool HeldCapture::release(std::string_view id) {
   std::lock_guard lock(mutex_);
-  if (held_ && held_->id == id) held_.reset();
+  if (!held_ || held_->id != id) return false;
+  held_.reset();
+  return true;
 }
 
 void HeldCapture::clear() {

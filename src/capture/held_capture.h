@@ -44,8 +44,9 @@ class HeldCapture {
   std::optional<HeldImage> find(std::string_view id) const;
   // Whether `png` is still the held image object.
   bool still_holds(const CapturePng& png) const;
-  // Forgets the image when `id` names it; any other id is ignored.
-  void release(std::string_view id);
+  // Forgets the image when `id` names it, and says whether it did; any
+  // other id is ignored.
+  bool release(std::string_view id);
   // Forgets whatever is held.
   void clear();
 

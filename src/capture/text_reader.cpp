@@ -32,7 +32,7 @@ void TextReader::warm() {
   std::unique_lock lock(mutex_, std::try_to_lock);
   if (lock && pid_ < 0) {
     // A worker that cannot start is reported by the read that needs it.
-    [[maybe_unused]] auto started = start_locked();
+    (void)start_locked();
   }
 }
 

@@ -167,8 +167,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<Embedde
   Desktop& desktop = native::shell_desktop(shell);
   // Without its door the program still works; a second start then only
   // learns that the folder is in use.
-  [[maybe_unused]] auto door =
-      native::open_instance_door(instance_door(data_folder), [&desktop] { desktop.show_panel(true); });
+  (void)native::open_instance_door(instance_door(data_folder), [&desktop] { desktop.show_panel(true); });
   return {};
 }
 

@@ -93,7 +93,7 @@ void Speaker::stop() {
     post_locked([this] {
       // Nothing to tell anyone if this fails: the utterance already ended
       // for the caller, and a broken connection is replaced on the next speak.
-      [[maybe_unused]] auto cancelled = service_->cancel();
+      (void)service_->cancel();
     });
   }
   current->done(true);
