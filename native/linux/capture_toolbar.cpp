@@ -44,13 +44,11 @@ struct CaptureToolbar::Parts {
   GtkWidget* toolbar = nullptr;  // event box: takes every press that lands on the toolbar
   GtkWidget* content = nullptr;  // holds the items at their layout frames
   GtkWidget* hint = nullptr;
-  GtkWidget* grip = nullptr;
   std::vector<GtkWidget*> items;    // in layout order: grip, separators and buttons
   std::vector<GtkWidget*> buttons;  // one per toolbar action
   ToolbarLayout layout;
   Size view;
   Point origin;
-  bool shown = false;
   int icon_scale = 0;  // the scale the icons were drawn for; 0 before the first show
 
   void build();
@@ -79,11 +77,11 @@ void CaptureToolbar::Parts::build() {
   gtk_container_add(GTK_CONTAINER(toolbar), card);
   gtk_fixed_put(GTK_FIXED(layer), toolbar, 0, 0);
 
-  grip = new_drag_grip({"拖动工具栏", false}, [this] { return origin; },
-                       [this](Point at) {
-                         gtk_widget_hide(hint);
-                         move_to(at);
-                       });
+  GtkWidget* grip = new_drag_grip({"拖动工具栏", false}, [this] { return origin; },
+                                   [this](Point at) {
+                                     gtk_widget_hide(hint);
+                                     move_to(at);
+                                   });
   items.push_back(grip);
 
   auto actions = toolbar_actions();
@@ -130,7 +128,7 @@ void CaptureToolbar::Parts::on_button_clicked(GtkButton* button, Parts* self) {
 
 gboolean CaptureToolbar::Parts::on_button_enter(GtkWidget* button, GdkEventCrossing* event, Parts* self) {
   // Not while a button is held: the pointer may be passing by during a drag.
-  if ((event->state & kAnyButtonMask) == 0 && self->shown) self->show_hint(self->action_of(button));
+  if ((event->state & kAnyButtonMask) == 0 && gtk_widget_get_visible(self->toolbar)) self->show_hint(self->action_of(button));
   return FALSE;
 }
 
@@ -211,17 +209,15 @@ void CaptureToolbar::show_for(Rect selection, Size view) {
   p.move_to(place_toolbar(selection, p.layout.size, view));
   gtk_widget_hide(p.hint);
   gtk_widget_show(p.toolbar);
-  p.shown = true;
 }
 
 void CaptureToolbar::hide() {
-  parts_->shown = false;
   gtk_widget_hide(parts_->toolbar);
   gtk_widget_hide(parts_->hint);
 }
 
 Rect CaptureToolbar::frame() const {
-  if (!parts_->shown) return {};
+  if (!gtk_widget_get_visible(parts_->toolbar)) return {};
   return {parts_->origin.x, parts_->origin.y, parts_->layout.size.width, parts_->layout.size.height};
 }
 

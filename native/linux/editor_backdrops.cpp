@@ -44,8 +44,6 @@ Window top_level_frame(Display* display, Window window) {
 
 }  // namespace
 
-EditorBackdrops::~EditorBackdrops() { remove(); }
-
 void EditorBackdrops::adopt(GtkWidget* window, Rect screen, Rect hole, cairo_surface_t* shot) {
   auto backdrop = std::make_unique<Backdrop>(
       Backdrop{window, screen, {}, see_through(window) ? nullptr : cairo_surface_reference(shot)});
@@ -107,7 +105,8 @@ void EditorBackdrops::watch_stacking() {
   Display* xdisplay = GDK_WINDOW_XDISPLAY(root);
   XWindowAttributes attributes{};
   XGetWindowAttributes(xdisplay, GDK_WINDOW_XID(root), &attributes);
-  XSelectInput(xdisplay, GDK_WINDOW_XID(root), attributes.your_event_mask | SubstructureNotifyMask);
+  root_events_ = attributes.your_event_mask;
+  XSelectInput(xdisplay, GDK_WINDOW_XID(root), root_events_ | SubstructureNotifyMask);
   gdk_window_add_filter(root, on_root_event, this);
 }
 
@@ -134,7 +133,12 @@ GdkFilterReturn EditorBackdrops::on_root_event(GdkXEvent* native, GdkEvent*, gpo
 void EditorBackdrops::remove() {
   if (restack_idle_) g_source_remove(restack_idle_);
   restack_idle_ = 0;
-  if (watching_) gdk_window_remove_filter(gdk_get_default_root_window(), on_root_event, this);
+  if (watching_) {
+    // Every other program's window moves would otherwise wake us for good.
+    GdkWindow* root = gdk_get_default_root_window();
+    XSelectInput(GDK_WINDOW_XDISPLAY(root), GDK_WINDOW_XID(root), root_events_);
+    gdk_window_remove_filter(root, on_root_event, this);
+  }
   watching_ = false;
   if (monitors_handler_) g_signal_handler_disconnect(gdk_screen_get_default(), monitors_handler_);
   monitors_handler_ = 0;

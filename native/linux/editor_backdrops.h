@@ -17,7 +17,6 @@ namespace quilo::native {
 class EditorBackdrops {
  public:
   EditorBackdrops() = default;
-  ~EditorBackdrops();
   EditorBackdrops(const EditorBackdrops&) = delete;
   EditorBackdrops& operator=(const EditorBackdrops&) = delete;
 
@@ -45,6 +44,7 @@ class EditorBackdrops {
   GtkWindow* editor_ = nullptr;  // weak
   gulong monitors_handler_ = 0;
   bool watching_ = false;
+  long root_events_ = 0;  // what the root window reported before we watched it
   guint restack_idle_ = 0;
 };
 

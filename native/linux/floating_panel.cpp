@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dispatch/native_guard.h"
+#include "see_through.h"
 #include "windows/panel_height.h"
 
 namespace quilo::native {
@@ -86,10 +87,7 @@ void FloatingPanel::create() {
   gtk_window_set_position(panel, GTK_WIN_POS_CENTER);
   // The capture editor lies in the panel and shows the screen around the
   // region through it; the visual can only be chosen before the window exists.
-  GdkScreen* screen = gtk_widget_get_screen(panel_.get());
-  if (GdkVisual* alpha = gdk_screen_get_rgba_visual(screen); alpha && gdk_screen_is_composited(screen)) {
-    gtk_widget_set_visual(panel_.get(), alpha);
-  }
+  allow_see_through(panel_.get());
 
   move_view(GTK_WIDGET(host_->view()), GTK_CONTAINER(host), GTK_CONTAINER(panel));
   gtk_widget_hide(GTK_WIDGET(host));

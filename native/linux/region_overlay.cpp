@@ -102,6 +102,7 @@ struct RegionOverlay::State {
   void finish(Result<PickedRegion> result);
   void dismiss();
   void redraw_all();
+  void redraw_screens();
   void update_actions();
   void act(std::string_view id);
   void update_cursor(Panel& panel);
@@ -368,7 +369,8 @@ bool RegionOverlay::State::key(const GdkEventKey& event, bool pressed) {
   guint key = event.keyval;
   if (key == GDK_KEY_Shift_L || key == GDK_KEY_Shift_R) {
     rgb = pressed;
-    redraw_all();
+    // Only the colour's text changes: the toolbar stays where the user put it.
+    redraw_screens();
     return TRUE;
   }
   if (!pressed) return FALSE;
@@ -501,8 +503,12 @@ void RegionOverlay::State::show_indicator(Rect region) {
   gtk_widget_show_all(indicator);
 }
 
-void RegionOverlay::State::redraw_all() {
+void RegionOverlay::State::redraw_screens() {
   for (Panel& panel : panels) gtk_widget_queue_draw(panel.area);
+}
+
+void RegionOverlay::State::redraw_all() {
+  redraw_screens();
   update_actions();
 }
 
