@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 // clang-format on
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -19,7 +17,6 @@
 #include <optional>
 #include <string>
 
-#include "capture/png_image.h"
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
