@@ -71,7 +71,7 @@ CaptureIcons CaptureIcons::read(const std::filesystem::path& file) {
 }
 
 const CaptureIcons& CaptureIcons::installed() {
-  static const CaptureIcons icons = read(program_executable().parent_path().parent_path() / "resources" / "capture-icons.json");
+  static const CaptureIcons icons = read(program_resources() / "capture-icons.json");
   return icons;
 }
 

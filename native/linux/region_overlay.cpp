@@ -38,6 +38,10 @@ constexpr guint indicator_delay_ms = 200;
 constexpr guint repaint_settle_ms = 100;
 constexpr guint grab_retry_ms = 50;
 
+Rect rect_of(const GdkRectangle& r) {
+  return {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width), static_cast<double>(r.height)};
+}
+
 struct Panel {
   GtkWidget* window = nullptr;
   GtkWidget* area = nullptr;
@@ -169,14 +173,12 @@ void RegionOverlay::State::show() {
   panels.resize(count);  // never resized again: handlers hold pointers into it
   for (int i = 0; i < count; ++i) {
     Panel& panel = panels[i];
-    GdkRectangle area{};
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
-    panel.screen = {static_cast<double>(area.x), static_cast<double>(area.y), static_cast<double>(area.width),
-                    static_cast<double>(area.height)};
-    GdkRectangle work{};
-    gdk_monitor_get_workarea(gdk_display_get_monitor(display, i), &work);
-    panel.work_area = {static_cast<double>(work.x), static_cast<double>(work.y), static_cast<double>(work.width),
-                       static_cast<double>(work.height)};
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    GdkRectangle area{}, work{};
+    gdk_monitor_get_geometry(monitor, &area);
+    gdk_monitor_get_workarea(monitor, &work);
+    panel.screen = rect_of(area);
+    panel.work_area = rect_of(work);
     // Override-redirect: no window manager moves, decorates or animates it.
     panel.window = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_title(GTK_WINDOW(panel.window), "奇洛截图");

@@ -41,4 +41,8 @@ std::filesystem::path program_executable() {
   return error ? std::filesystem::path() : executable;
 }
 
+std::filesystem::path program_folder() { return program_executable().parent_path(); }
+
+std::filesystem::path program_resources() { return program_folder().parent_path() / "resources"; }
+
 }  // namespace quilo

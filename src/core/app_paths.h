@@ -25,8 +25,11 @@ Result<std::filesystem::path> app_data_folder(std::optional<std::string_view> xd
 Result<std::filesystem::path> app_data_folder();
 
 // The running program's own file (/proc/self/exe resolved); empty when it
-// cannot be read. The helper programs lie beside it, the read-only resources
-// in "resources" one level up.
+// cannot be read.
 std::filesystem::path program_executable();
+// Its folder, where the helper programs lie beside it.
+std::filesystem::path program_folder();
+// The read-only resources: "resources" one level above the program's folder.
+std::filesystem::path program_resources();
 
 }  // namespace quilo

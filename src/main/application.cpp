@@ -67,8 +67,6 @@ Result<native::ShellConfig> build_shell_config_on_own_thread() {
   return built;
 }
 
-std::filesystem::path program_folder() { return program_executable().parent_path(); }
-
 // Where a second start of the program knocks.
 std::filesystem::path instance_door(const std::filesystem::path& data_folder) { return data_folder / "quilo.sock"; }
 
@@ -147,7 +145,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<Embedde
   std::filesystem::path data_folder = lock.folder();
   std::filesystem::path programs = program_folder();
   RuntimeOptions options{.data_dir = data_folder,
-                         .resources_dir = programs.parent_path() / "resources",
+                         .resources_dir = program_resources(),
                          .gateway_url = QUILO_GATEWAY_URL,
                          .companion = programs / "quilo-translation",
                          .text_reader = programs / "quilo-text-reader",
