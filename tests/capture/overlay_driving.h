@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,15 @@
 #include "capture/screen_pattern.h"
 #include "capture/toolbar_layout.h"
 #include "e2e/x_keyboard.h"  // input_held_by_another_client
+
+namespace quilo {
+
+// How GoogleTest shows a rectangle in a failure: width×height+x+y.
+inline void PrintTo(const Rect& r, std::ostream* out) {
+  *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y;
+}
+
+}  // namespace quilo
 
 namespace quilo::test {
 

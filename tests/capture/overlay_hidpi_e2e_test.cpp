@@ -23,8 +23,6 @@
 
 namespace quilo {
 
-void PrintTo(const Rect& r, std::ostream* out) { *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y; }
-
 namespace {
 
 constexpr Rect window_pixels{300, 240, 600, 400};  // device pixels

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
-
-void PrintTo(const Rect& r, std::ostream* out) { *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y; }
 
 namespace {
 

@@ -37,8 +37,6 @@
 
 namespace quilo {
 
-void PrintTo(const Rect& r, std::ostream* out) { *out << r.width << "×" << r.height << "+" << r.x << "+" << r.y; }
-
 namespace {
 
 constexpr int screen_width = 1280, screen_height = 720;
