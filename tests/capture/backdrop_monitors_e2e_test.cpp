@@ -11,7 +11,6 @@
 
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
-#include "capture/toolbar_layout.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"
 
@@ -33,18 +32,10 @@ TEST(BackdropsOnTwoMonitors, AChangedMonitorLayoutTakesThemAway) {
   ASSERT_TRUE(test::serve_until([&] { return test::input_held_by_another_client(keyboard.display()); }));
   const Rect selection{300, 200, 300, 200};
   keyboard.drag(300, 200, 600, 400);
-  const Size view{double(first.width), double(first.height)};
-  ToolbarLayout layout = lay_out_toolbar(selection, view);
-  Point origin = place_toolbar(selection, layout.size, view);
-  ASSERT_TRUE(test::serve_until([&] {
-    return test::white_at(keyboard.display(), int(origin.x + layout.size.width / 2), int(origin.y + 2));
-  }));
-  std::optional<Rect> rect_tool;
-  for (const ToolbarItem& item : layout.items) {
-    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
-  }
+  Rect screen{double(first.x), double(first.y), double(first.width), double(first.height)};
+  std::optional<Point> rect_tool = test::toolbar_button_at(keyboard.display(), selection, screen, "rect");
   ASSERT_TRUE(rect_tool);
-  keyboard.click(int(origin.x + rect_tool->x + rect_tool->width / 2), int(origin.y + rect_tool->y + rect_tool->height / 2));
+  keyboard.click(int(rect_tool->x), int(rect_tool->y));
   ASSERT_TRUE(test::serve_until([&] { return answer.has_value(); }));
   ASSERT_TRUE(*answer) << answer->error().code;
   EXPECT_EQ((*answer)->entry, "rect");
