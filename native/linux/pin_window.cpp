@@ -9,6 +9,7 @@
 
 #include "dispatch/native_guard.h"
 #include "gobject_ptr.h"
+#include "png_pixbuf.h"
 
 namespace quilo::native {
 
@@ -17,16 +18,6 @@ namespace {
 // How far inside its border a press resizes the pin instead of moving it.
 constexpr int resize_border = 8;
 constexpr std::array opacities{100, 75, 50};
-
-GObjectPtr<GdkPixbuf> decode(std::string_view png) {
-  GObjectPtr<GdkPixbufLoader> loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
-  if (!loader) return nullptr;
-  bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr);
-  // Closed in every case, so that the loader never warns about an unfinished image.
-  bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
-  GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  return pixbuf ? retain(pixbuf) : nullptr;
-}
 
 // The pin's picture, scaled to whatever size the pin has.
 gboolean draw_picture(GtkWidget* area, cairo_t* cr, gpointer picture) {
@@ -100,7 +91,7 @@ gboolean on_press(GtkWidget* area, GdkEventButton* event, gpointer menu) {
 }  // namespace
 
 bool show_pin(std::string_view png, const GdkRectangle& frame) {
-  GObjectPtr<GdkPixbuf> picture = decode(png);
+  GObjectPtr<GdkPixbuf> picture = decode_png(png);
   if (!picture) return false;
   GtkWidget* pin = gtk_window_new(GTK_WINDOW_TOPLEVEL);  // owned by GTK until closed
   GtkWindow* window = GTK_WINDOW(pin);

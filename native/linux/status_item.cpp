@@ -9,6 +9,7 @@
 
 #include "gobject_ptr.h"
 #include "dispatch/native_guard.h"
+#include "png_pixbuf.h"
 
 namespace quilo::native {
 
@@ -27,14 +28,9 @@ constexpr MenuEntry entries[] = {
 // Only the icon's opaque pixels count, and all of them become white: the
 // desktop's panels are dark or tinted, and the silhouette reads on both.
 GObjectPtr<GdkPixbuf> white_silhouette(std::span<const std::uint8_t> png) {
-  auto loader = adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
-  if (!loader || !gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr) ||
-      !gdk_pixbuf_loader_close(loader.get(), nullptr)) {
-    return nullptr;
-  }
-  GdkPixbuf* loaded = gdk_pixbuf_loader_get_pixbuf(loader.get());
+  auto loaded = decode_png({reinterpret_cast<const char*>(png.data()), png.size()});
   if (!loaded) return nullptr;
-  auto icon = adopt(gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0));
+  auto icon = adopt(gdk_pixbuf_add_alpha(loaded.get(), FALSE, 0, 0, 0));
   if (!icon) return nullptr;
   int width = gdk_pixbuf_get_width(icon.get()), height = gdk_pixbuf_get_height(icon.get());
   int stride = gdk_pixbuf_get_rowstride(icon.get());
