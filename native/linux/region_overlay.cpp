@@ -456,12 +456,10 @@ void RegionOverlay::State::capture(const std::string& entry) {
     State* state;
     Result<std::string> png;
     std::string entry;
-    EditorFrame editor;  // where the editor will open over the region
     Rect region, work_area;  // global: the editor is placed over the region, on its screen
   };
-  EditorFrame editor = editor_content_frame(region, panel->work_area);
   std::thread([pixels = std::move(pixels),
-               encoded = new Encoded{alive, this, {}, entry, editor, region, panel->work_area}]() mutable {
+               encoded = new Encoded{alive, this, {}, entry, region, panel->work_area}]() mutable {
     encoded->png = encode_png(pixels);
     g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
       auto* e = static_cast<Encoded*>(data);
@@ -469,7 +467,9 @@ void RegionOverlay::State::capture(const std::string& entry) {
         if (!e->png) {
           e->state->finish(fail("capture_failed", e->png.error().message));
         } else {
-          e->state->finish(PickedRegion{std::move(*e->png), e->entry, e->editor.toolbar_above, e->editor.right_inset,
+          // Where the editor will open over the region.
+          EditorFrame editor = editor_content_frame(e->region, e->work_area);
+          e->state->finish(PickedRegion{std::move(*e->png), e->entry, editor.toolbar_above, editor.right_inset,
                                         e->region, e->work_area, e->state->scale});
         }
       }
