@@ -8,16 +8,16 @@
 // panel its place and frame back. Input is XTest's throughout.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "capture/png_image.h"
+#include "capture/screen_pattern.h"
 #include "capture/toolbar_layout.h"
+#include "core/child_process.h"
+#include "core/clock.h"
 #include "probed_program.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"
@@ -26,36 +26,6 @@ namespace quilo {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Every pixel differs from its neighbours, so a copy shifted or scaled by one
-// pixel does not match.
-std::uint32_t pattern(int x, int y) {
-  std::uint32_t red = (x * 7) & 0xff, green = (y * 13) & 0xff, blue = ((x >> 5) * 17 + (y >> 5) * 29) & 0xff;
-  return red << 16 | green << 8 | blue;
-}
-
-// Another program's window, its background the pattern from its own corner.
-Window show_pattern_window(Display* display, Rect frame) {
-  int screen = DefaultScreen(display);
-  int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
-  Pixmap pixmap = XCreatePixmap(display, DefaultRootWindow(display), width, height, DefaultDepth(display, screen));
-  XImage* image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
-                               nullptr, width, height, 32, 0);
-  image->data = static_cast<char*>(malloc(static_cast<std::size_t>(image->bytes_per_line) * height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) XPutPixel(image, x, y, pattern(x, y));
-  }
-  XPutImage(display, pixmap, DefaultGC(display, screen), image, 0, 0, 0, 0, width, height);
-  XDestroyImage(image);
-  XSetWindowAttributes attributes{};
-  attributes.background_pixmap = pixmap;
-  Window window =
-      XCreateWindow(display, DefaultRootWindow(display), static_cast<int>(frame.x), static_cast<int>(frame.y), width,
-                    height, 0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap, &attributes);
-  XMapWindow(display, window);
-  XSync(display, False);
-  return window;
-}
 
 // How the server holds a top-level window: where, and what it asks of a window
 // manager.
@@ -79,12 +49,7 @@ std::vector<long> property_of(Display* display, Window window, const char* name,
 
 Placement placement_of(Display* display, Window window) {
   Placement placement;
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, window, &attributes);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  placement.frame = {double(x), double(y), double(attributes.width), double(attributes.height)};
+  placement.frame = test::screen_area_of(display, window);
   placement.motif_hints =
       property_of(display, window, "_MOTIF_WM_HINTS", XInternAtom(display, "_MOTIF_WM_HINTS", False));
   for (long state : property_of(display, window, "_NET_WM_STATE", XA_ATOM)) placement.states.push_back(Atom(state));
@@ -104,25 +69,12 @@ Rect rect_of(const Json& box) {
 
 Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// What `command` writes on its standard output.
-std::string output_of(const char* command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen(command, "r"), pclose);
-  std::string text;
-  std::array<char, 65536> chunk{};
-  while (pipe) {
-    std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe.get());
-    if (n == 0) break;
-    text.append(chunk.data(), n);
-  }
-  return text;
-}
-
 TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   test::XKeyboard input;
   ASSERT_TRUE(input.connected()) << "no display";
   Display* display = input.display();
   const Rect shown{300, 200, 600, 400};
-  show_pattern_window(display, shown);
+  test::pattern_window(display, shown);
   test::X11Windows x11;
   test::ProbedProgram run(QUILO_EDITOR_PROBE_SCRIPT);
   Json ready = run.await("ready", true);
@@ -186,7 +138,10 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
 
   // The clipboard holds the region with the rectangle's outline drawn on it,
   // and nothing else changed.
-  Result<RgbaImage> copied = decode_png(output_of("xclip -selection clipboard -t image/png -o"));
+  SystemClock clock;
+  Result<ChildOutput> pasted = run_child_process(
+      {.argv = {"xclip", "-selection", "clipboard", "-t", "image/png", "-o"}, .timeout = 30s}, clock);
+  Result<RgbaImage> copied = decode_png(pasted ? pasted->out : std::string());
   ASSERT_TRUE(copied) << copied.error().code;
   ASSERT_EQ(copied->width, 300);
   ASSERT_EQ(copied->height, 200);
@@ -202,7 +157,8 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
     for (int x = 0; x < copied->width; ++x) {
       const std::uint8_t* p = &copied->pixels[(static_cast<std::size_t>(y) * copied->width + x) * 4];
       std::uint32_t got = p[0] << 16 | p[1] << 8 | p[2];
-      bool same = got == pattern(static_cast<int>(region.x - shown.x) + x, static_cast<int>(region.y - shown.y) + y);
+      bool same =
+          got == test::pattern(static_cast<int>(region.x - shown.x) + x, static_cast<int>(region.y - shown.y) + y);
       if (on_outline(x, y, 1)) marked += !same;
       if (!on_outline(x, y, 12)) changed_elsewhere += !same;
     }
