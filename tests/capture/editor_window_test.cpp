@@ -7,9 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <chrono>
 #include <csignal>
-#include <functional>
 
 #include "capture/editor_geometry.h"
 #include "capture/test_pictures.h"
@@ -35,13 +33,7 @@ using test::serve_until;
 Rect x_frame(GtkWidget* widget) {
   GdkWindow* own = gtk_widget_get_window(widget);
   if (!own || !gtk_widget_get_mapped(widget)) return {};
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_window_get_display(own));
-  XWindowAttributes attributes{};
-  XGetWindowAttributes(display, GDK_WINDOW_XID(own), &attributes);
-  int x = 0, y = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(display, GDK_WINDOW_XID(own), DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  return {double(x), double(y), double(attributes.width), double(attributes.height)};
+  return test::screen_area_of(GDK_DISPLAY_XDISPLAY(gdk_window_get_display(own)), GDK_WINDOW_XID(own));
 }
 
 // Whether the window asks to be kept above others (_NET_WM_STATE_ABOVE).
@@ -247,16 +239,6 @@ TEST_F(EditorWindowTest, TheCommandsPlaceWidenAndLeaveTheEditorOverTheRegion) {
   EXPECT_TRUE(serve_until([&] { return !gtk_widget_get_mapped(host.window); }));
 }
 
-// The screen's pixel at (x, y) as 0xRRGGBB, read from the root window, where
-// the compositor paints.
-unsigned long screen_pixel(int x, int y) {
-  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-  unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xffffff : 0;
-  if (image) XDestroyImage(image);
-  return pixel;
-}
-
 // Last: the compositor stays until the end of the process.
 TEST_F(EditorWindowTest, UnderACompositorTheEditorShowsTheScreenThroughItAndLeavingMakesItOpaqueAgain) {
   const char* argv[] = {"xcompmgr", nullptr};
@@ -265,20 +247,24 @@ TEST_F(EditorWindowTest, UnderACompositorTheEditorShowsTheScreenThroughItAndLeav
                             &compositor, nullptr));
   GdkScreen* screen = gdk_screen_get_default();
   ASSERT_TRUE(serve_until([&] { return gdk_screen_is_composited(screen); }));
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   {
     HostWindow host;
     native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; });
     const Rect frame{200, 150, 320, 240};
     gtk_widget_show_all(host.window);
     // What the compositor shows where no window is, and then beneath the editor.
-    auto ground = [] { return screen_pixel(1900, 1060); };
-    ASSERT_TRUE(serve_until([&] { return screen_pixel(250, 200) != ground(); }));
+    auto ground = [display] { return test::shown_at(display, 1900, 1060); };
+    ASSERT_TRUE(serve_until([&] { return test::shown_at(display, 250, 200) != ground(); }));
     ASSERT_TRUE(editor.place_editor(frame));
-    EXPECT_TRUE(serve_until([&] { return x_frame(host.window) == frame && screen_pixel(250, 200) == ground(); }))
-        << std::hex << screen_pixel(250, 200) << " over " << ground();
+    EXPECT_TRUE(serve_until(
+        [&] { return x_frame(host.window) == frame && test::shown_at(display, 250, 200) == ground(); }))
+        << std::hex << test::shown_at(display, 250, 200) << " over " << ground();
     EXPECT_EQ(host.background().alpha, 0);
     editor.leave_editor(false);
-    EXPECT_TRUE(serve_until([&] { return x_frame(host.window) == Rect{50, 60, 400, 300} && screen_pixel(100, 100) != ground(); }));
+    EXPECT_TRUE(serve_until([&] {
+      return x_frame(host.window) == Rect{50, 60, 400, 300} && test::shown_at(display, 100, 100) != ground();
+    }));
     EXPECT_FALSE(gtk_widget_get_app_paintable(host.window));
   }
   kill(compositor, SIGTERM);
