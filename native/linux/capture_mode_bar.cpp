@@ -8,7 +8,6 @@
 #include "capture/overlay_placement.h"
 #include "bar_widgets.h"
 #include "drag_grip.h"
-#include "named_cursor.h"
 
 namespace quilo::native {
 
@@ -46,16 +45,10 @@ struct CaptureModeBar::Parts {
 
 void CaptureModeBar::Parts::build() {
   add_bar_style(kStyle);
-  layer = gtk_fixed_new();
-  g_object_ref_sink(layer);
-  bar = new_press_catcher();
-  GtkWidget* card = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_style_context_add_class(gtk_widget_get_style_context(card), "quilo-mode-bar");
-  atk_object_set_name(gtk_widget_get_accessible(card), "奇洛截图方式");
-  content = gtk_fixed_new();
-  gtk_box_pack_start(GTK_BOX(card), content, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(bar), card);
-  gtk_fixed_put(GTK_FIXED(layer), bar, 0, 0);
+  BarFrame made = new_bar_frame("quilo-mode-bar", "奇洛截图方式");
+  layer = made.layer;
+  bar = made.bar;
+  content = made.content;
 
   Rect grip_frame = mode_bar_grip_frame();
   GtkWidget* grip = new_drag_grip({"移动模式栏", true}, [this] { return Point{frame.x, frame.y}; },
@@ -70,13 +63,7 @@ void CaptureModeBar::Parts::build() {
     gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(button), FALSE);
     gtk_style_context_add_class(gtk_widget_get_style_context(button), "quilo-mode-button");
     g_signal_connect(button, "clicked", G_CALLBACK(on_clicked), this);
-    g_signal_connect(button, "realize", G_CALLBACK(+[](GtkWidget* realized) {
-                       // It draws into its parent's window; the hand goes on its own input window.
-                       if (GdkWindow* input = gtk_button_get_event_window(GTK_BUTTON(realized))) {
-                         set_named_cursor(input, "pointer");
-                       }
-                     }),
-                     nullptr);
+    show_hand_over(button);
     gtk_fixed_put(GTK_FIXED(content), button, 0, 0);
     buttons[mode] = button;
   }
@@ -102,10 +89,7 @@ CaptureModeBar::CaptureModeBar(std::function<void(int mode)> on_choose)
 }
 
 CaptureModeBar::~CaptureModeBar() {
-  // Destroying takes the layer out of its window and disconnects the
-  // handlers that point at the parts.
-  gtk_widget_destroy(parts_->layer);
-  g_object_unref(parts_->layer);
+  destroy_bar_frame(parts_->layer);
 }
 
 GtkWidget* CaptureModeBar::widget() { return parts_->layer; }

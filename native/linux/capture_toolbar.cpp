@@ -8,7 +8,6 @@
 
 #include "bar_widgets.h"
 #include "drag_grip.h"
-#include "named_cursor.h"
 
 namespace quilo::native {
 namespace {
@@ -60,22 +59,14 @@ struct CaptureToolbar::Parts {
   static void on_button_clicked(GtkButton* button, Parts* self);
   static gboolean on_button_enter(GtkWidget* button, GdkEventCrossing* event, Parts* self);
   static gboolean on_button_leave(GtkWidget* button, GdkEventCrossing* event, Parts* self);
-  static void on_button_realize(GtkWidget* button);
 };
 
 void CaptureToolbar::Parts::build() {
   add_bar_style(kStyle);
-  layer = gtk_fixed_new();
-  g_object_ref_sink(layer);
-
-  toolbar = new_press_catcher();
-  GtkWidget* card = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_style_context_add_class(gtk_widget_get_style_context(card), kToolbarClass);
-  set_accessible_name(card, "截图选区操作");
-  content = gtk_fixed_new();
-  gtk_box_pack_start(GTK_BOX(card), content, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(toolbar), card);
-  gtk_fixed_put(GTK_FIXED(layer), toolbar, 0, 0);
+  BarFrame made = new_bar_frame(kToolbarClass, "截图选区操作");
+  layer = made.layer;
+  toolbar = made.bar;
+  content = made.content;
 
   GtkWidget* grip = new_drag_grip({"拖动工具栏", false}, [this] { return origin; },
                                    [this](Point at) {
@@ -96,7 +87,7 @@ void CaptureToolbar::Parts::build() {
     g_signal_connect(button, "clicked", G_CALLBACK(on_button_clicked), this);
     g_signal_connect(button, "enter-notify-event", G_CALLBACK(on_button_enter), this);
     g_signal_connect(button, "leave-notify-event", G_CALLBACK(on_button_leave), this);
-    g_signal_connect(button, "realize", G_CALLBACK(on_button_realize), nullptr);
+    show_hand_over(button);
     items.push_back(button);
     buttons.push_back(button);
   }
@@ -135,13 +126,6 @@ gboolean CaptureToolbar::Parts::on_button_enter(GtkWidget* button, GdkEventCross
 gboolean CaptureToolbar::Parts::on_button_leave(GtkWidget*, GdkEventCrossing*, Parts* self) {
   gtk_widget_hide(self->hint);
   return FALSE;
-}
-
-void CaptureToolbar::Parts::on_button_realize(GtkWidget* button) {
-  // A button draws into its parent's window; the pointing hand goes on the
-  // button's own input window.
-  GdkWindow* input = gtk_button_get_event_window(GTK_BUTTON(button));
-  if (input && gtk_widget_get_sensitive(button)) set_named_cursor(input, "pointer");
 }
 
 void CaptureToolbar::Parts::draw_icons() {
@@ -187,10 +171,7 @@ CaptureToolbar::CaptureToolbar(std::function<void(std::string_view id)> on_actio
 }
 
 CaptureToolbar::~CaptureToolbar() {
-  // Destroying takes the layer out of its window and disconnects the
-  // handlers that point at the parts.
-  gtk_widget_destroy(parts_->layer);
-  g_object_unref(parts_->layer);
+  destroy_bar_frame(parts_->layer);
 }
 
 GtkWidget* CaptureToolbar::widget() { return parts_->layer; }
