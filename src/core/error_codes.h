@@ -108,9 +108,9 @@ inline constexpr ErrorCode error_codes[] = {
     {"window_error", PageMessage::generic},
 };
 
-constexpr const ErrorCode *find_error_code(std::string_view code) {
+constexpr const ErrorCode* find_error_code(std::string_view code) {
   auto found = std::ranges::find(error_codes, code, &ErrorCode::code);
   return found == std::ranges::end(error_codes) ? nullptr : &*found;
 }
 
-} // namespace quilo
+}  // namespace quilo
