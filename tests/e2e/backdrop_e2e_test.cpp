@@ -25,6 +25,7 @@
 #include "capture/screen_geometry.h"
 #include "capture/screen_pattern.h"
 #include "capture/toolbar_layout.h"
+#include "page_box.h"
 #include "probed_program.h"
 #include "running_program.h"
 #include "x11_windows.h"
@@ -129,12 +130,6 @@ std::vector<Rect> monitors_of(Display* display) {
 
 Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
-Rect rect_of(const Json& box) {
-  return {box["x"].get<double>(), box["y"].get<double>(), box["width"].get<double>(), box["height"].get<double>()};
-}
-
-Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
 TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   test::XKeyboard input;
   ASSERT_TRUE(input.connected()) << "no display";
@@ -188,7 +183,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   const std::uint32_t logo_white = test::shown_at(display, int(on_logo.x), int(on_logo.y));
   samples.emplace_back(on_logo, logo_white);
 
-  Point button = centre(rect_of(ready["captureButton"]));
+  Point button = test::centre(test::rect_of(ready["captureButton"]));
   input.click(int(panel_before.x + button.x), int(panel_before.y + button.y));
   ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
   ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
@@ -204,11 +199,11 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
     if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
   }
   ASSERT_TRUE(rect_tool);
-  input.click(int(origin.x + centre(*rect_tool).x), int(origin.y + centre(*rect_tool).y));
+  input.click(int(origin.x + test::centre(*rect_tool).x), int(origin.y + test::centre(*rect_tool).y));
 
   Json opened = run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
   ASSERT_TRUE(opened.is_object()) << run.transcript("main") << run.error_output();
-  const Rect canvas = rect_of(opened["editor"]["canvas"]);
+  const Rect canvas = test::rect_of(opened["editor"]["canvas"]);
   Rect editing;
   ASSERT_TRUE(x11.wait_until([&] {
     editing = test::screen_area_of(display, panel->id);
@@ -248,7 +243,7 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   }
 
   // The editor takes the click on its finish button, and leaves.
-  Point finish = centre(rect_of(opened["finishButton"]));
+  Point finish = test::centre(test::rect_of(opened["finishButton"]));
   input.click(int(editing.x + finish.x), int(editing.y + finish.y));
   ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
       << run.transcript("main") << run.error_output();

@@ -18,6 +18,7 @@
 #include "capture/toolbar_layout.h"
 #include "core/child_process.h"
 #include "core/clock.h"
+#include "page_box.h"
 #include "probed_program.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"
@@ -63,12 +64,6 @@ bool undecorated(const Placement& placement) {
   return hints.size() >= 3 && (hints[0] & decorations_given) && hints[2] == 0;
 }
 
-Rect rect_of(const Json& box) {
-  return {box["x"].get<double>(), box["y"].get<double>(), box["width"].get<double>(), box["height"].get<double>()};
-}
-
-Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
 TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   test::XKeyboard input;
   ASSERT_TRUE(input.connected()) << "no display";
@@ -84,7 +79,7 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   // The panel, shown at start.
   std::optional<test::ShownWindow> panel = x11.wait_for(run.pid(), "Quilo");
   ASSERT_TRUE(panel) << run.error_output();
-  Point button = centre(rect_of(ready["captureButton"]));
+  Point button = test::centre(test::rect_of(ready["captureButton"]));
   Placement shown_panel = placement_of(x11.display(), panel->id);
   input.click(static_cast<int>(shown_panel.frame.x + button.x), static_cast<int>(shown_panel.frame.y + button.y));
 
@@ -108,7 +103,7 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
     if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
   }
   ASSERT_TRUE(rect_tool);
-  Point tool = centre(*rect_tool);
+  Point tool = test::centre(*rect_tool);
   input.click(static_cast<int>(origin.x + tool.x), static_cast<int>(origin.y + tool.y));
 
   // The editor: the panel borderless and kept above, the picture lying exactly
@@ -116,7 +111,7 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   Json opened = run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
   ASSERT_TRUE(opened.is_object()) << run.transcript("main") << run.error_output();
   EXPECT_EQ(opened["editor"]["picture"], (Json{{"width", 300}, {"height", 200}}));
-  const Rect canvas = rect_of(opened["editor"]["canvas"]);
+  const Rect canvas = test::rect_of(opened["editor"]["canvas"]);
   Placement editing;
   EXPECT_TRUE(x11.wait_until([&] {
     editing = placement_of(x11.display(), panel->id);
@@ -131,7 +126,7 @@ TEST(CaptureEditor, FinishingCopiesTheEditedRegionAndGivesThePanelBack) {
   // One rectangle, from (60, 50) to (200, 150) of the region, then finish.
   input.drag(static_cast<int>(region.x) + 60, static_cast<int>(region.y) + 50, static_cast<int>(region.x) + 200,
              static_cast<int>(region.y) + 150);
-  Point finish = centre(rect_of(opened["finishButton"]));
+  Point finish = test::centre(test::rect_of(opened["finishButton"]));
   input.click(static_cast<int>(editing.frame.x + finish.x), static_cast<int>(editing.frame.y + finish.y));
   ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
       << run.transcript("main") << run.error_output();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "capture/screen_geometry.h"
+#include "page_box.h"
 #include "probed_program.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"
@@ -127,12 +128,6 @@ bool eventually(const std::function<bool()>& done, std::chrono::seconds patience
   return true;
 }
 
-Point centre(Rect r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
-Rect rect_of(const Json& box) {
-  return {box["x"].get<double>(), box["y"].get<double>(), box["width"].get<double>(), box["height"].get<double>()};
-}
-
 std::string describe(Rect r) {
   return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
          std::to_string(int(r.height));
@@ -153,7 +148,7 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
   int panel_x = 0, panel_y = 0;
   Window child = 0;
   XTranslateCoordinates(display, panel->id, DefaultRootWindow(display), 0, 0, &panel_x, &panel_y, &child);
-  Point button = centre(rect_of(ready["captureButton"]));
+  Point button = test::centre(test::rect_of(ready["captureButton"]));
   input.click(int(panel_x + button.x), int(panel_y + button.y));
   ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
   ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
@@ -176,12 +171,12 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
   EXPECT_EQ(shown, (Rect{std::round((screen.width - 408) / 2), 6, 408, 48})) << describe(shown);
 
   // A click where AT-SPI says "取出文字" lies chooses it.
-  input.click(int(centre(bar->buttons[3].extents()).x), int(centre(bar->buttons[3].extents()).y));
+  input.click(int(test::centre(bar->buttons[3].extents()).x), int(test::centre(bar->buttons[3].extents()).y));
   EXPECT_TRUE(eventually([&] { return bar->buttons[3].has(ATSPI_STATE_CHECKED); }));
   EXPECT_FALSE(bar->buttons[0].has(ATSPI_STATE_CHECKED));
 
   // The grip, held: the bar follows the pointer, and stops at the monitor's edges.
-  Point grip = centre(bar->grip->extents());
+  Point grip = test::centre(bar->grip->extents());
   XTestFakeMotionEvent(display, -1, int(grip.x), int(grip.y), CurrentTime);
   XTestFakeButtonEvent(display, 1, True, CurrentTime);
   XTestFakeMotionEvent(display, -1, int(grip.x) - 300, int(grip.y) + 250, 20);
