@@ -25,6 +25,7 @@
 #include "capture/screen_geometry.h"
 #include "capture/screen_pattern.h"
 #include "capture/toolbar_layout.h"
+#include "eventually.h"
 #include "page_box.h"
 #include "probed_program.h"
 #include "running_program.h"
@@ -86,18 +87,6 @@ std::optional<Window> named_window(Display* display, const char* name) {
   return std::nullopt;
 }
 
-// Looks again every 20 ms until `done` holds; false after 30 s. Nothing
-// tells a client when another takes a selection or maps a window inside a
-// third's.
-bool eventually(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    poll(nullptr, 0, 20);
-  }
-  return true;
-}
-
 bool owned(Display* display, const char* selection) {
   return XGetSelectionOwner(display, XInternAtom(display, selection, False)) != 0;
 }
@@ -138,16 +127,16 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   std::optional<test::RunningProgram> compositor, window_manager;
   if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
     compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
-    ASSERT_TRUE(eventually([&] { return owned(display, "_NET_WM_CM_S0"); }));
+    ASSERT_TRUE(test::eventually([&] { return owned(display, "_NET_WM_CM_S0"); }));
   }
   test::RunningProgram xlogo({"xlogo", "-geometry", "300x200+60+60"}, {});
-  ASSERT_TRUE(eventually([&] { return named_window(display, "xlogo").has_value(); }));
+  ASSERT_TRUE(test::eventually([&] { return named_window(display, "xlogo").has_value(); }));
   Window logo = *named_window(display, "xlogo");
   if (std::getenv("BACKDROP_TEST_WINDOW_MANAGER")) {
     // Started once xlogo is up, openbox takes it over as it starts; each
     // maps in its own time, which the root's events do not all tell of.
     window_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, std::vector<std::string>{});
-    ASSERT_TRUE(eventually([&] { return top_level(display, logo) != logo && named_window(display, "xlogo"); }));
+    ASSERT_TRUE(test::eventually([&] { return top_level(display, logo) != logo && named_window(display, "xlogo"); }));
   }
   test::X11Windows x11;
   // Beside the logo's strokes, its white background, drawn once it is mapped.

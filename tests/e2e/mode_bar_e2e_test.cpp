@@ -12,7 +12,6 @@
 #include <atspi/atspi.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
-#include <poll.h>
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "capture/screen_geometry.h"
+#include "eventually.h"
 #include "page_box.h"
 #include "probed_program.h"
 #include "x11_windows.h"
@@ -117,17 +117,6 @@ std::optional<ModeBar> find_mode_bar() {
   return std::nullopt;
 }
 
-// Looks again every 20 ms until `done` holds; false after `patience`. AT-SPI
-// tells no client of another program's changes unless it listens for them.
-bool eventually(const std::function<bool()>& done, std::chrono::seconds patience = 30s) {
-  auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    poll(nullptr, 0, 20);
-  }
-  return true;
-}
-
 std::string describe(Rect r) {
   return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
          std::to_string(int(r.height));
@@ -155,7 +144,7 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
 
   ASSERT_EQ(atspi_init(), 0);
   std::optional<ModeBar> bar;
-  ASSERT_TRUE(eventually([&] {
+  ASSERT_TRUE(test::eventually([&] {
     bar = find_mode_bar();
     return bar && bar->grip && bar->buttons.size() == 4;
   })) << "no mode bar with its grip and four buttons over AT-SPI";
@@ -172,7 +161,7 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
 
   // A click where AT-SPI says "取出文字" lies chooses it.
   input.click(int(test::centre(bar->buttons[3].extents()).x), int(test::centre(bar->buttons[3].extents()).y));
-  EXPECT_TRUE(eventually([&] { return bar->buttons[3].has(ATSPI_STATE_CHECKED); }));
+  EXPECT_TRUE(test::eventually([&] { return bar->buttons[3].has(ATSPI_STATE_CHECKED); }));
   EXPECT_FALSE(bar->buttons[0].has(ATSPI_STATE_CHECKED));
 
   // The grip, held: the bar follows the pointer, and stops at the monitor's edges.
@@ -182,11 +171,11 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
   XTestFakeMotionEvent(display, -1, int(grip.x) - 300, int(grip.y) + 250, 20);
   XSync(display, False);
   Rect moved{shown.x - 300, shown.y + 250, shown.width, shown.height};
-  EXPECT_TRUE(eventually([&] { return bar->bar->extents() == moved; })) << describe(bar->bar->extents());
+  EXPECT_TRUE(test::eventually([&] { return bar->bar->extents() == moved; })) << describe(bar->bar->extents());
   XTestFakeMotionEvent(display, -1, int(screen.width) - 1, int(screen.height) - 1, 20);
   XSync(display, False);
   Rect cornered{screen.width - shown.width, screen.height - shown.height, shown.width, shown.height};
-  EXPECT_TRUE(eventually([&] { return bar->bar->extents() == cornered; })) << describe(bar->bar->extents());
+  EXPECT_TRUE(test::eventually([&] { return bar->bar->extents() == cornered; })) << describe(bar->bar->extents());
   XTestFakeButtonEvent(display, 1, False, 20);
   XSync(display, False);
 
@@ -194,10 +183,10 @@ TEST(ModeBar, ScreenReadersNameItsControlsAndItsGripMovesIt) {
   // mode and on to the next, and Space chooses the one it reached.
   for (std::size_t mode : {0, 1}) {
     input.press({}, XK_Tab);
-    EXPECT_TRUE(eventually([&] { return bar->buttons[mode].has(ATSPI_STATE_FOCUSED); })) << titles[mode];
+    EXPECT_TRUE(test::eventually([&] { return bar->buttons[mode].has(ATSPI_STATE_FOCUSED); })) << titles[mode];
   }
   input.press({}, XK_space);
-  EXPECT_TRUE(eventually([&] { return bar->buttons[1].has(ATSPI_STATE_CHECKED); }));
+  EXPECT_TRUE(test::eventually([&] { return bar->buttons[1].has(ATSPI_STATE_CHECKED); }));
   EXPECT_EQ(bar->bar->extents(), cornered) << "let go, the bar stays";
   input.press({}, XK_Escape);
   EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <thread>
 
+#include "eventually.h"
+
 namespace quilo::test {
 
 // A connection of our own to the display: fakes key presses, clicks and drags, and holds grabs.
@@ -102,15 +104,9 @@ inline bool input_held_by_another_client(Display* display) {
 }
 
 // Waits until another client holds the keyboard; false when `patience`
-// passed first. No event tells a client of another's grab, so this looks
-// again every 20 ms.
+// passed first. No event tells a client of another's grab.
 inline bool wait_until_input_held_by_another_client(Display* display, std::chrono::seconds patience) {
-  auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!input_held_by_another_client(display)) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return eventually([&] { return input_held_by_another_client(display); }, patience);
 }
 
 }  // namespace quilo::test
