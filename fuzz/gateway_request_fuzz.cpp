@@ -37,7 +37,8 @@ struct Gateway {
   std::unique_ptr<GatewayStore> store = store_with_a_guest();
   RoutedEngine engine{{}};
   Metrics metrics;
-  JobRunner jobs{*store, engine, metrics, 1};
+  quilo::SystemClock clock;
+  JobRunner jobs{*store, engine, metrics, clock, 1};
   NoMailer mailer;
   // No rate limit: every input should reach the decoding it is meant for.
   ApiLimits limits{.address_burst = 1e18, .address_per_second = 0, .token_burst = 1e18, .token_per_second = 0};

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
-#include <map>
 
 #include "core/unicode_text.h"
 #include "core/uuid.h"
@@ -15,21 +14,15 @@ namespace quilo::gateway {
 
 namespace {
 
-// The status each code is answered with. Anything else that goes wrong here
-// (the database, the random source) is the gateway being unavailable.
-const std::map<std::string, int, std::less<>> status_of_code = {
-    {"invalid_input", 400},   {"invalid_code", 400}, {"session_expired", 401},
-    {"unauthorized", 403},    {"not_found", 404},    {"input_too_long", 413},
-    {"daily_limit", 429},     {"rate_limited", 429}, {"gateway_unavailable", 503},
-};
-
+// A code no client knows is the gateway itself failing (the database, the
+// random source): logged here, and answered as unavailable.
 ApiAnswer error_answer(const Error& error) {
-  auto known = status_of_code.find(error.code);
-  if (known == status_of_code.end()) {
+  auto status = status_of_error(error.code);
+  if (!status) {
     std::cerr << "quilo-gateway: " << error.code << ": " << error.message << "\n";
     return {503, Json{{"code", "gateway_unavailable"}}};
   }
-  return {known->second, Json{{"code", error.code}}};
+  return {*status, Json{{"code", error.code}}};
 }
 
 ApiAnswer json(int status, Json body) { return {status, std::move(body)}; }
@@ -71,7 +64,7 @@ Result<std::string> mailbox(std::string email) {
 }
 
 Json job_body(const JobRecord& job) {
-  Json body{{"id", job.key.id}, {"state", job.state}};
+  Json body{{"id", job.key.id}, {"state", job_state_name(job.state)}};
   if (job.translation) body["translation"] = *job.translation;
   if (job.error_code) body["error"] = {{"code", *job.error_code}};
   return body;
@@ -79,22 +72,42 @@ Json job_body(const JobRecord& job) {
 
 }  // namespace
 
-const std::vector<std::string>& gateway_error_codes() {
-  static const std::vector<std::string> codes = [] {
-    std::vector<std::string> all;
-    for (const auto& [code, status] : status_of_code) all.push_back(code);
-    // Job outcomes carry the engine's codes.
-    for (const char* code : {"provider_unavailable", "provider_error", "rate_limited", "timeout", "incomplete"}) {
-      all.emplace_back(code);
-    }
-    return all;
-  }();
-  return codes;
-}
-
-struct GatewayApi::Caller {
-  SessionRecord session;
+// One request as its handler sees it.
+struct GatewayApi::Call {
+  const ApiRequest& request;
+  Json body;                             // the parsed body of a POST; null otherwise
+  std::optional<SessionRecord> session;  // the caller's, on a route that needs one
+  std::string id;                        // the rest of the path, on a route that takes an id
 };
+
+struct GatewayApi::Route {
+  std::string_view method;
+  std::string_view path;  // the whole path or, when it ends in "/", what comes before an id
+  bool needs_session;
+  Result<ApiAnswer> (GatewayApi::*handle)(const Call&);
+};
+
+// Every request below "/v1" is answered by one of these; any other method
+// or path is "not_found" before its caller is looked at.
+const GatewayApi::Route* GatewayApi::route_for(std::string_view method, std::string_view path) {
+  static constexpr Route routes[] = {
+      {"POST", "/auth/guests", false, &GatewayApi::open_guest_session},
+      {"POST", "/auth/challenges", false, &GatewayApi::send_challenge},
+      {"POST", "/auth/sessions", false, &GatewayApi::open_account_session},
+      {"DELETE", "/auth/session", true, &GatewayApi::end_session},
+      {"GET", "/account", true, &GatewayApi::account},
+      {"GET", "/quota", true, &GatewayApi::quota},
+      {"POST", "/feedback", true, &GatewayApi::feedback},
+      {"POST", "/translations", true, &GatewayApi::submit},
+      {"GET", "/translations/", true, &GatewayApi::look},
+      {"DELETE", "/translations/", true, &GatewayApi::cancel},
+  };
+  for (const Route& route : routes) {
+    bool takes_id = route.path.ends_with('/');
+    if (route.method == method && (takes_id ? path.starts_with(route.path) : path == route.path)) return &route;
+  }
+  return nullptr;
+}
 
 ApiAnswer GatewayApi::handle(const ApiRequest& request) {
   auto answer = route(request);
@@ -103,47 +116,31 @@ ApiAnswer GatewayApi::handle(const ApiRequest& request) {
 
 Result<ApiAnswer> GatewayApi::route(const ApiRequest& request) {
   if (!per_address_.allow(request.address)) return fail("rate_limited", "too many requests from this address");
-  const std::string& method = request.method;
-  const std::string& path = request.path;
-  Json body;
-  if (method == "POST") {
+  Call call{.request = request, .body = nullptr, .session = std::nullopt, .id = ""};
+  if (request.method == "POST") {
     auto parsed = parse_json(request.body);
     if (!parsed || !parsed->is_object()) return fail("invalid_input", "the body is not a JSON object");
-    body = std::move(*parsed);
+    call.body = std::move(*parsed);
   }
-  if (method == "POST" && path == "/auth/guests") return open_guest_session(body);
-  if (method == "POST" && path == "/auth/challenges") return send_challenge(body, request.address);
-  if (method == "POST" && path == "/auth/sessions") return open_account_session(body);
-
-  constexpr std::string_view job_prefix = "/translations/";
-  bool known = (method == "DELETE" && path == "/auth/session") || (method == "GET" && path == "/account") ||
-               (method == "GET" && path == "/quota") || (method == "POST" && path == "/feedback") ||
-               (method == "POST" && path == "/translations") ||
-               ((method == "GET" || method == "DELETE") && path.starts_with(job_prefix));
-  if (!known) return fail("not_found");
-
-  Caller caller = TRY(authenticate(request));
-  if (path == "/auth/session") return end_session(caller);
-  if (path == "/account") return account(caller);
-  if (path == "/quota") return quota(caller);
-  if (path == "/feedback") return feedback(caller, body);
-  if (path == "/translations") return submit(caller, body, request.idempotency_key);
-  std::string id = path.substr(job_prefix.size());
-  return method == "GET" ? look(caller, id) : cancel(caller, id);
+  const Route* route = route_for(request.method, request.path);
+  if (!route) return fail("not_found");
+  if (route->needs_session) call.session = TRY(authenticate(request));
+  if (route->path.ends_with('/')) call.id = request.path.substr(route->path.size());
+  return (this->*route->handle)(call);
 }
 
-Result<GatewayApi::Caller> GatewayApi::authenticate(const ApiRequest& request) {
+Result<SessionRecord> GatewayApi::authenticate(const ApiRequest& request) {
   constexpr std::string_view scheme = "Bearer ";
   if (!request.authorization.starts_with(scheme)) return fail("session_expired", "no bearer token");
   std::string token_digest = digest(request.authorization.substr(scheme.size()));
   if (!per_token_.allow(token_digest)) return fail("rate_limited", "too many requests with this token");
   auto session = TRY(store_.session(token_digest, now_()));
   if (!session) return fail("session_expired");
-  return Caller{std::move(*session)};
+  return std::move(*session);
 }
 
-Result<ApiAnswer> GatewayApi::open_guest_session(const Json& body) {
-  std::string device = TRY(uuid_member(body, "deviceId"));
+Result<ApiAnswer> GatewayApi::open_guest_session(const Call& call) {
+  std::string device = TRY(uuid_member(call.body, "deviceId"));
   std::string token = TRY(new_token());
   std::int64_t expires = now_() + limits_.guest_session_seconds;
   TRY(store_.add_session(
@@ -151,21 +148,21 @@ Result<ApiAnswer> GatewayApi::open_guest_session(const Json& body) {
   return json(200, {{"sessionToken", token}, {"expiresAt", utc_text(expires)}});
 }
 
-Result<ApiAnswer> GatewayApi::send_challenge(const Json& body, const std::string& address) {
-  std::string email = TRY(mailbox(TRY(text_member(body, "email"))));
-  TRY(uuid_member(body, "deviceId"));
+Result<ApiAnswer> GatewayApi::send_challenge(const Call& call) {
+  std::string email = TRY(mailbox(TRY(text_member(call.body, "email"))));
+  TRY(uuid_member(call.body, "deviceId"));
   std::int64_t now = now_();
   if (auto newest = TRY(store_.newest_challenge_time(email)); newest && now - *newest < limits_.resend_seconds) {
     return json(429, {{"code", "rate_limited"}, {"retryAfterSeconds", limits_.resend_seconds - (now - *newest)}});
   }
   if (TRY(store_.challenges_for_email_since(email, now - 3'600)) >= limits_.challenges_per_email_hour ||
-      TRY(store_.challenges_from_address_since(address, now - 3'600)) >= limits_.challenges_per_address_hour) {
+      TRY(store_.challenges_from_address_since(call.request.address, now - 3'600)) >= limits_.challenges_per_address_hour) {
     return fail("rate_limited", "too many codes this hour");
   }
   std::string code = TRY(new_code());
   ChallengeRecord challenge{.id = TRY(new_uuid()).text(),
                             .email = email,
-                            .address = address,
+                            .address = call.request.address,
                             .salt = TRY(random_hex(16)),
                             .created_at = now,
                             .expires_at = now + limits_.code_seconds};
@@ -177,10 +174,10 @@ Result<ApiAnswer> GatewayApi::send_challenge(const Json& body, const std::string
                     {"expiresAt", utc_text(challenge.expires_at)}});
 }
 
-Result<ApiAnswer> GatewayApi::open_account_session(const Json& body) {
-  std::string challenge = TRY(text_member(body, "challengeId"));
-  std::string code = TRY(text_member(body, "code"));
-  std::string device = TRY(uuid_member(body, "deviceId"));
+Result<ApiAnswer> GatewayApi::open_account_session(const Call& call) {
+  std::string challenge = TRY(text_member(call.body, "challengeId"));
+  std::string code = TRY(text_member(call.body, "code"));
+  std::string device = TRY(uuid_member(call.body, "deviceId"));
   std::string email;
   if (TRY(store_.redeem_challenge(challenge, code, now_(), limits_.code_attempts, email)) != Redemption::accepted) {
     return fail("invalid_code");
@@ -193,50 +190,55 @@ Result<ApiAnswer> GatewayApi::open_account_session(const Json& body) {
   return json(200, {{"sessionToken", token}, {"userId", user.id}, {"expiresAt", utc_text(expires)}});
 }
 
-Result<ApiAnswer> GatewayApi::end_session(const Caller& caller) {
-  if (caller.session.guest) return fail("session_expired", "a guest has no session to end");
-  TRY(store_.end_session(caller.session.token_digest));
+Result<ApiAnswer> GatewayApi::end_session(const Call& call) {
+  const SessionRecord& session = *call.session;
+  if (session.guest) return fail("session_expired", "a guest has no session to end");
+  TRY(store_.end_session(session.token_digest));
   return no_content;
 }
 
-Result<ApiAnswer> GatewayApi::account(const Caller& caller) {
-  if (caller.session.guest) return json(200, {{"guest", true}});
-  auto user = TRY(store_.user(caller.session.principal));
+Result<ApiAnswer> GatewayApi::account(const Call& call) {
+  const SessionRecord& session = *call.session;
+  if (session.guest) return json(200, {{"guest", true}});
+  auto user = TRY(store_.user(session.principal));
   if (!user) return fail("session_expired", "the account is gone");
   return json(200, {{"guest", false}, {"userId", user->id}, {"email", user->email}, {"avatarSeed", user->avatar_seed}});
 }
 
-Result<ApiAnswer> GatewayApi::quota(const Caller& caller) {
+Result<ApiAnswer> GatewayApi::quota(const Call& call) {
+  const SessionRecord& session = *call.session;
   std::int64_t now = now_();
-  int limit = caller.session.guest ? limits_.guest_daily : limits_.account_daily;
-  int remaining = std::max(0, limit - TRY(store_.used_on(caller.session.principal, beijing_day(now))));
-  return json(200, {{"guest", caller.session.guest},
+  int limit = session.guest ? limits_.guest_daily : limits_.account_daily;
+  int remaining = std::max(0, limit - TRY(store_.used_on(session.principal, beijing_day(now))));
+  return json(200, {{"guest", session.guest},
                     {"remaining", remaining},
                     {"limit", limit},
                     {"availability", remaining > 0 ? "ready" : "daily_limit"},
                     {"resetsAt", utc_text(next_beijing_midnight(now))}});
 }
 
-Result<ApiAnswer> GatewayApi::feedback(const Caller& caller, const Json& body) {
-  if (caller.session.guest) return fail("unauthorized", "feedback needs an account");
-  std::string message = TRY(text_member(body, "message"));
+Result<ApiAnswer> GatewayApi::feedback(const Call& call) {
+  const SessionRecord& session = *call.session;
+  if (session.guest) return fail("unauthorized", "feedback needs an account");
+  std::string message = TRY(text_member(call.body, "message"));
   if (is_blank(message)) return fail("invalid_input", "blank feedback");
   if (characters(message) > static_cast<std::size_t>(limits_.longest_feedback)) return fail("input_too_long");
-  TRY(store_.add_feedback(caller.session.principal, message, now_()));
+  TRY(store_.add_feedback(session.principal, message, now_()));
   return no_content;
 }
 
-Result<ApiAnswer> GatewayApi::submit(const Caller& caller, const Json& body, const std::string& idempotency_key) {
-  auto key = parse_uuid(idempotency_key);
+Result<ApiAnswer> GatewayApi::submit(const Call& call) {
+  const SessionRecord& session = *call.session;
+  auto key = parse_uuid(call.request.idempotency_key);
   if (!key) return fail("invalid_input", "the Idempotency-Key is not a UUID");
-  JobRecord job{.key = {caller.session.principal, key->text()},
-                .text = TRY(text_member(body, "text")),
-                .source = TRY(text_member(body, "source")),
-                .target = TRY(text_member(body, "target"))};
+  JobRecord job{.key = {session.principal, key->text()},
+                .text = TRY(text_member(call.body, "text")),
+                .source = TRY(text_member(call.body, "source")),
+                .target = TRY(text_member(call.body, "target"))};
   if (is_blank(job.text) || job.target.empty()) return fail("invalid_input", "blank text or no target");
   if (characters(job.text) > static_cast<std::size_t>(limits_.longest_text)) return fail("input_too_long");
   job.request_digest = digest(dump_json(Json::array({job.text, job.source, job.target})));
-  int limit = caller.session.guest ? limits_.guest_daily : limits_.account_daily;
+  int limit = session.guest ? limits_.guest_daily : limits_.account_daily;
   JobRecord stored;
   switch (TRY(store_.submit_job(job, beijing_day(now_()), limit, stored))) {
     case Submission::over_limit:
@@ -253,18 +255,20 @@ Result<ApiAnswer> GatewayApi::submit(const Caller& caller, const Json& body, con
   return fail("gateway_unavailable", "unknown submission outcome");
 }
 
-Result<ApiAnswer> GatewayApi::look(const Caller& caller, const std::string& id) {
-  auto key = parse_uuid(id);
+Result<ApiAnswer> GatewayApi::look(const Call& call) {
+  const SessionRecord& session = *call.session;
+  auto key = parse_uuid(call.id);
   if (!key) return fail("not_found");
-  auto job = TRY(store_.job({caller.session.principal, key->text()}));
+  auto job = TRY(store_.job({session.principal, key->text()}));
   if (!job) return fail("not_found");
   return json(200, job_body(*job));
 }
 
-Result<ApiAnswer> GatewayApi::cancel(const Caller& caller, const std::string& id) {
-  auto key = parse_uuid(id);
+Result<ApiAnswer> GatewayApi::cancel(const Call& call) {
+  const SessionRecord& session = *call.session;
+  auto key = parse_uuid(call.id);
   if (!key) return fail("not_found");
-  JobKey job_key{caller.session.principal, key->text()};
+  JobKey job_key{session.principal, key->text()};
   auto job = TRY(store_.cancel_job(job_key));
   if (!job) return fail("not_found");
   jobs_.stop(job_key);

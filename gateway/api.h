@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/json.h"
 #include "gateway/code_mailer.h"
+#include "gateway/error_statuses.h"
 #include "gateway/job_runner.h"
 #include "gateway/rate_limiter.h"
 #include "gateway/store.h"
@@ -67,19 +69,23 @@ class GatewayApi {
   ApiAnswer handle(const ApiRequest& request);
 
  private:
-  struct Caller;
+  struct Call;
+  struct Route;
+  // The route for `method` on `path`; null when there is none.
+  static const Route* route_for(std::string_view method, std::string_view path);
   Result<ApiAnswer> route(const ApiRequest& request);
-  Result<Caller> authenticate(const ApiRequest& request);
-  Result<ApiAnswer> open_guest_session(const Json& body);
-  Result<ApiAnswer> send_challenge(const Json& body, const std::string& address);
-  Result<ApiAnswer> open_account_session(const Json& body);
-  Result<ApiAnswer> end_session(const Caller& caller);
-  Result<ApiAnswer> account(const Caller& caller);
-  Result<ApiAnswer> quota(const Caller& caller);
-  Result<ApiAnswer> feedback(const Caller& caller, const Json& body);
-  Result<ApiAnswer> submit(const Caller& caller, const Json& body, const std::string& idempotency_key);
-  Result<ApiAnswer> look(const Caller& caller, const std::string& id);
-  Result<ApiAnswer> cancel(const Caller& caller, const std::string& id);
+  Result<SessionRecord> authenticate(const ApiRequest& request);
+  // The handlers, one per route.
+  Result<ApiAnswer> open_guest_session(const Call& call);
+  Result<ApiAnswer> send_challenge(const Call& call);
+  Result<ApiAnswer> open_account_session(const Call& call);
+  Result<ApiAnswer> end_session(const Call& call);
+  Result<ApiAnswer> account(const Call& call);
+  Result<ApiAnswer> quota(const Call& call);
+  Result<ApiAnswer> feedback(const Call& call);
+  Result<ApiAnswer> submit(const Call& call);
+  Result<ApiAnswer> look(const Call& call);
+  Result<ApiAnswer> cancel(const Call& call);
 
   GatewayStore& store_;
   JobRunner& jobs_;
@@ -89,8 +95,5 @@ class GatewayApi {
   RateLimiter per_address_;
   RateLimiter per_token_;
 };
-
-// Every code an error answer of the gateway may carry.
-const std::vector<std::string>& gateway_error_codes();
 
 }  // namespace quilo::gateway

@@ -52,6 +52,7 @@ struct EngineConfig {
   std::string kind;  // "chat-completions" or "apertium"
   std::string url, model;
   std::filesystem::path key_file;  // chat-completions: the upstream key, one line
+  std::string key;  // chat-completions: the key itself, read from key_file at start or given on the command line
   std::optional<std::filesystem::path> ca_file;  // chat-completions: a private authority its certificate comes from
   std::vector<std::string> pairs;  // patterns "source-target"
 };

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <thread>
 
+#include "gateway/error_statuses.h"
+
 namespace quilo::gateway {
 
 namespace {
@@ -22,25 +24,6 @@ void log_request(const httplib::Request& request, const std::string& address, in
             {"ms", std::chrono::duration<double, std::milli>(took).count()},
             {"address", address}};
   std::cerr << dump_json(line) + "\n";
-}
-
-// The code for an answer cpp-httplib makes itself (no route, too large,
-// unreadable request).
-const char* code_for_status(int status) {
-  switch (status) {
-    case 404:
-    case 405:
-      return "not_found";
-    case 413:
-      return "input_too_long";
-    case 400:
-    case 414:
-    case 416:
-    case 431:
-      return "invalid_input";
-    default:
-      return "gateway_unavailable";
-  }
 }
 
 }  // namespace
@@ -101,7 +84,7 @@ HttpService::HttpService(GatewayApi& api, Metrics& metrics, std::unique_ptr<http
   server_->set_error_handler(httplib::Server::HandlerWithResponse(
       [](const httplib::Request&, httplib::Response& response) {
     if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    response.set_content(dump_json(Json{{"code", code_for_status(response.status)}}), "application/json");
+    response.set_content(dump_json(Json{{"code", error_of_status(response.status)}}), "application/json");
     return httplib::Server::HandlerResponse::Handled;
   }));
 }

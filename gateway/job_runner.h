@@ -5,19 +5,22 @@
 // holds: ones submitted to another instance, left by a stopped run, or whose
 // runner died (its lease ran out). A passing upstream failure (unreachable,
 // rate limited, timed out, a server error) puts the job back in the queue and
-// the timer brings it to a worker again after a back-off that doubles each
-// time, a few times at most. A job cancelled while its engine works has its
-// upstream call stopped. On shutdown, running jobs are handed back to the
-// queue instead of being reported as failed.
+// an alarm brings it to a worker again after a back-off that doubles each
+// time, a few times at most. A job cancelled once claimed never goes
+// upstream, and one cancelled while its engine works has its upstream call
+// stopped. On shutdown, running jobs are handed back to the queue instead of
+// being reported as failed.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <thread>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
+#include <thread>
 
+#include "core/clock.h"
 #include "core/worker_pool.h"
 #include "gateway/engine.h"
 #include "gateway/metrics.h"
@@ -38,12 +41,17 @@ struct RetryPolicy {
 
 class JobRunner {
  public:
-  // `store`, `engine` and `metrics` must outlive the runner.
-  JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, unsigned workers,
+  // `store`, `engine`, `metrics` and `clock` must outlive the runner.
+  // `clock` times the sweeps, the back-offs and each job's work; leases are
+  // compared with other instances, so they are on the wall clock.
+  JobRunner(GatewayStore& store, const Engine& engine, Metrics& metrics, const Clock& clock, unsigned workers,
             RetryPolicy retries = {}, LeasePolicy leases = {});
   // Stops every running job (each goes back to queued), leaves queued ones
-  // for another runner, and joins the workers.
+  // and ones waiting out a back-off for another runner, and joins the
+  // workers.
   ~JobRunner();
+  JobRunner(const JobRunner&) = delete;
+  JobRunner& operator=(const JobRunner&) = delete;
 
   // Runs the job when a worker is free; a job no longer queued by then is
   // skipped.
@@ -53,38 +61,51 @@ class JobRunner {
   void stop(const JobKey& key);
 
  private:
-  // `claimed`: the job is already held under this runner's lease.
-  void run(const JobKey& key, bool claimed);
-  // Hands the job to the workers; called with mutex_ held.
-  void post(JobKey key, bool claimed);
+  struct Lifeline;
+  // A worker's turn with a job it has yet to claim.
+  void claim_and_run(const JobKey& key);
+  // Runs a job this runner holds: asks the engine unless the job was
+  // stopped meanwhile, then records the outcome or hands the job back.
+  void run(const JobRecord& job, std::stop_token stop);
+  // The stop token of a job just claimed, now counted as running here;
+  // nullopt when the runner is closing. Called with claiming_ held.
+  std::optional<std::stop_token> start_running(const JobKey& key);
+  // Forgets a running job; whether the runner is closing.
+  bool forget(const JobKey& key);
   // Puts a job this runner holds back in the queue, due at `due_ms`.
   void hand_back(const JobKey& key, std::int64_t due_ms);
   // The lease a claim or renewal takes now.
   Lease lease() const;
   // Renews this runner's leases, then claims free jobs for idle workers.
   void sweep();
-  // Whether the job gets another attempt; if so it is queued again and due
-  // after its back-off. Forgets the job's attempts otherwise.
+  // Whether the job gets another attempt; if so it is queued again and an
+  // alarm enqueues it after its back-off. Forgets the job's attempts
+  // otherwise.
   bool retry_later(const JobKey& key, const Error& error);
-  // The timer: enqueues each job whose back-off has passed, and sweeps.
-  void keep_time(std::stop_token stop);
+  // The timer: sweeps every leases_.sweep until `stop`.
+  void keep_leases(std::stop_token stop);
   // Tells the metrics how many jobs wait or run; called with mutex_ held.
   void report_depth();
 
   GatewayStore& store_;
   const Engine& engine_;
   Metrics& metrics_;
+  const Clock& clock_;
   RetryPolicy retries_;
   LeasePolicy leases_;
   unsigned worker_count_;
   std::string holder_;  // this runner's name on the leases it takes
+  // Held from a claim until the job is in running_, and by stop(), so that a
+  // job cancelled right after its claim is still stopped before it goes
+  // upstream. Taken before mutex_.
+  std::mutex claiming_;
   mutable std::mutex mutex_;
-  std::map<JobKey, std::stop_source> running_;  // guarded by mutex_
-  std::size_t waiting_ = 0;                      // guarded by mutex_
+  std::map<JobKey, std::stop_source> running_;  // claimed here and not yet ended; guarded by mutex_
+  std::size_t waiting_ = 0;                      // posted and not yet claimed; guarded by mutex_
   bool closing_ = false;                         // guarded by mutex_
   std::map<JobKey, int> attempts_;               // failed attempts of jobs being retried; guarded by mutex_
-  std::multimap<std::chrono::steady_clock::time_point, JobKey> due_;  // guarded by mutex_
-  std::condition_variable_any due_changed_;
+  std::shared_ptr<Lifeline> lifeline_;           // how back-off alarms reach the runner
+  std::stop_source back_offs_;                   // stopped on shutdown: pending back-offs end unrung
   WorkerPool workers_;  // its threads end before the members they use
   std::jthread timer_;  // last: stops before the workers it hands jobs to
 };

@@ -25,17 +25,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <thread>
 
+#include "core/clock.h"
 #include "core/http_client.h"
 #include "gateway/api.h"
 #include "gateway/apertium_engine.h"
@@ -45,10 +44,10 @@
 #include "gateway/embedded_config.h"
 #include "gateway/http_service.h"
 #include "gateway/job_runner.h"
-#include "gateway/postgres_database.h"
-#include "gateway/smtp_mailer.h"
 #include "gateway/loopback_certificates.h"
+#include "gateway/postgres_database.h"
 #include "gateway/routed_engine.h"
+#include "gateway/smtp_mailer.h"
 #include "gateway/store.h"
 
 namespace {
@@ -175,82 +174,6 @@ Result<void> wait_for_signal_or_end_of_input(bool watch_input) {
   return {};
 }
 
-// What serving needs besides the store: its way out to the network and the
-// engine. `ready` runs once the port is bound, before the first request.
-struct Serving {
-  GatewayStore& store;
-  const Engine& engine;
-  unsigned workers;
-  LeasePolicy leases;
-  ApiLimits limits;
-  CodeMailer& mailer;
-  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&, Metrics&)> make_service;
-  std::string host;
-  int port;
-  bool stop_at_end_of_input;
-  std::function<void(int port)> ready;
-};
-
-Result<void> serve(const Serving& serving) {
-  Metrics metrics;
-  JobRunner jobs(serving.store, serving.engine, metrics, serving.workers, {}, serving.leases);
-  GatewayApi api(serving.store, jobs, serving.mailer, serving.limits,
-                 [] { return static_cast<std::int64_t>(std::time(nullptr)); });
-  auto service = TRY(serving.make_service(api, metrics));
-  int port = TRY(service->bind(serving.host, serving.port));
-  serving.ready(port);
-  std::jthread listening([&] { service->serve(); });
-  TRY(wait_for_signal_or_end_of_input(serving.stop_at_end_of_input));
-  // Requests being answered finish; then the job runner hands back what runs.
-  service->stop();
-  return {};
-}
-
-Result<std::unique_ptr<GatewayStore>> open_store(const std::filesystem::path& data_dir) {
-  std::error_code made;
-  std::filesystem::create_directories(data_dir, made);
-  if (made) return fail("io_error", "cannot make " + data_dir.string());
-  return GatewayStore::open_file(data_dir / "gateway.sqlite3");
-}
-
-Result<void> run_dev(const DevOptions& options) {
-  RunFolder run = TRY(RunFolder::make());
-  auto store = TRY(open_store(options.data_dir.value_or(run.path())));
-  std::vector<std::filesystem::path> extra_ca;
-  if (options.upstream_ca) extra_ca.push_back(*options.upstream_ca);
-  CurlHttpClient http = TRY(CurlHttpClient::with_extra_ca(extra_ca));
-  std::unique_ptr<Engine> engine;
-  if (options.upstream_url) {
-    engine = std::make_unique<ChatCompletionsEngine>(
-        http, ChatCompletionsUpstream{.endpoint = *options.upstream_url,
-                                      .key = *options.upstream_key,
-                                      .model = options.upstream_model.value_or("default")});
-  } else {
-    engine = std::make_unique<ApertiumEngine>(TRY(ApertiumEngine::open()));
-  }
-  ServerCertificates certificates = TRY(make_server_certificates());
-  std::filesystem::path ca_file = run.path() / "ca.pem";
-  TRY(write_file(ca_file, certificates.ca_pem));
-  PrintingMailer mailer(std::cout);
-  return serve({.store = *store,
-                .engine = *engine,
-                .workers = 4,
-                .limits = options.limits,
-                .mailer = mailer,
-                .make_service =
-                    [&](GatewayApi& api, Metrics& metrics) {
-                      return HttpService::with_certificates(api, metrics, certificates);
-                    },
-                .host = "127.0.0.1",
-                .port = options.port,
-                .stop_at_end_of_input = true,
-                .ready = [&](int port) {
-                  std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
-                                              {"caFile", ca_file.string()}})
-                            << std::endl;
-                }});
-}
-
 Result<std::string> read_file(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("invalid_config", "cannot read " + file.string());
@@ -265,7 +188,8 @@ Result<std::string> first_line(const std::filesystem::path& file) {
   return secret;
 }
 
-// The engines the configuration names, ready to translate.
+// The engines the configuration names, ready to translate; their keys have
+// been read (prepare).
 Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, const HttpClient& http) {
   std::vector<RoutedEngine::Route> routes;
   for (const EngineConfig& entry : config.engines) {
@@ -273,113 +197,161 @@ Result<std::unique_ptr<Engine>> configured_engine(const GatewayConfig& config, c
     if (entry.kind == "apertium") {
       engine = std::make_unique<ApertiumEngine>(TRY(ApertiumEngine::open()));
     } else {
-      std::string key = TRY(first_line(entry.key_file));
       engine = std::make_unique<ChatCompletionsEngine>(
-          http, ChatCompletionsUpstream{.endpoint = entry.url, .key = key, .model = entry.model});
+          http, ChatCompletionsUpstream{.endpoint = entry.url, .key = entry.key, .model = entry.model});
     }
     routes.push_back({entry.pairs, std::move(engine)});
   }
   return std::make_unique<RoutedEngine>(std::move(routes));
 }
 
-// What differs between a gateway run as a service and one a desktop program
-// runs for its user: how it meets its clients and when it ends.
-struct Listening {
-  // Empty: TLS from the configuration's files, or plain HTTP.
-  std::function<Result<std::unique_ptr<HttpService>>(GatewayApi&, Metrics&)> make_service;
-  bool stop_at_end_of_input = false;
-  std::function<void(int port)> ready;
+// How the three ways to start differ: how clients reach the gateway, what it
+// says once it listens, and when it ends. Everything else comes from the
+// configuration.
+enum class StartMode {
+  // As the configuration says: TLS from its files, or plain HTTP behind a
+  // proxy. Says where it listens on standard error; ends at SIGTERM.
+  service,
+  // Beside the desktop program (embedded_config.h): TLS made for the run,
+  // no line per request, another port when its own is taken since. Tells
+  // the program where it listens and ends with its input.
+  embedded,
+  // The development contract above: as embedded, with a line per request
+  // and only the port it was given.
+  development,
 };
 
-// Serves as `config` says or, with `check_only`, only makes sure it could.
-Result<void> run_with(GatewayConfig config, bool check_only, const std::string& name, Listening listening) {
+// The engines the configuration names, with the HTTP client they share.
+struct Engines {
+  std::unique_ptr<CurlHttpClient> http;
+  std::unique_ptr<Engine> engine;  // uses *http
+};
+
+// Reads what the configuration names outside itself (keys, passwords,
+// certificates) into it and makes its engines: whatever would keep the
+// gateway from starting fails here.
+Result<Engines> prepare(GatewayConfig& config) {
   std::vector<std::filesystem::path> authorities;
-  for (const EngineConfig& entry : config.engines) {
+  for (EngineConfig& entry : config.engines) {
     if (entry.ca_file) authorities.push_back(*entry.ca_file);
+    if (!entry.key_file.empty()) entry.key = TRY(first_line(entry.key_file));
   }
-  CurlHttpClient http = TRY(CurlHttpClient::with_extra_ca(authorities));
-  auto engine = TRY(configured_engine(config, http));
+  auto http = std::make_unique<CurlHttpClient>(TRY(CurlHttpClient::with_extra_ca(authorities)));
+  auto engine = TRY(configured_engine(config, *http));
   if (config.tls_certificate) {
     // Made once here so that a bad pair of files is found by --check-config too.
     TRY(HttpService::check_certificate_files(*config.tls_certificate, *config.tls_key));
   }
   if (config.smtp && !config.smtp->user.empty()) config.smtp->password = TRY(first_line(config.smtp_password_file));
-  if (check_only) {
-    std::cout << "quilo-gateway: " << name << " is usable\n";
-    return {};
-  }
-  auto store = config.database ? TRY(GatewayStore::open(TRY(PostgresDatabase::open(*config.database, config.workers + 4))))
-                               : TRY(open_store(config.data_dir));
-  std::chrono::milliseconds lease = std::chrono::seconds(config.lease_seconds);
-  std::unique_ptr<CodeMailer> mailer;
-  if (config.smtp) {
-    mailer = std::make_unique<SmtpMailer>(*config.smtp);
-  } else if (config.print_codes) {
-    mailer = std::make_unique<PrintingMailer>(std::cout);
-  } else {
-    mailer = std::make_unique<NoMailer>();
-  }
-  if (!listening.make_service) {
-    listening.make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
-      if (config.tls_certificate) {
-        return HttpService::with_certificate_files(api, metrics, *config.tls_certificate, *config.tls_key);
-      }
-      return HttpService::plain(api, metrics, config.behind_proxy);
-    };
-  }
-  return serve({.store = *store,
-                .engine = *engine,
-                .workers = config.workers,
-                .leases = {.lease = lease, .sweep = std::min<std::chrono::milliseconds>(lease / 4, std::chrono::seconds(1))},
-                .limits = config.limits,
-                .mailer = *mailer,
-                .make_service = listening.make_service,
-                .host = config.host,
-                .port = config.port,
-                .stop_at_end_of_input = listening.stop_at_end_of_input,
-                .ready = listening.ready});
+  return Engines{std::move(http), std::move(engine)};
 }
 
-Result<void> run_configured(const std::filesystem::path& file, bool check_only) {
-  GatewayConfig config = TRY(parse_config(TRY(read_file(file))));
-  std::string host = config.host;
-  return run_with(std::move(config), check_only, file.string(),
-                  {.ready = [&](int port) {
-                    std::cerr << dump_json(Json{{"listening", host + ":" + std::to_string(port)}}) << std::endl;
-                  }});
+// `run`: where development without a data folder keeps its state, for the
+// run only.
+Result<std::unique_ptr<GatewayStore>> open_store(const GatewayConfig& config, const std::optional<RunFolder>& run) {
+  if (config.database) return GatewayStore::open(TRY(PostgresDatabase::open(*config.database, config.workers + 4)));
+  std::filesystem::path data_dir = config.data_dir.empty() && run ? run->path() : config.data_dir;
+  std::error_code made;
+  std::filesystem::create_directories(data_dir, made);
+  if (made) return fail("io_error", "cannot make " + data_dir.string());
+  return GatewayStore::open_file(data_dir / "gateway.sqlite3");
 }
 
-// The gateway a desktop program runs for its user (embedded_config.h). Its
-// first line on standard output tells the program where it listens; it ends
-// with the program, whose end closes its input.
-Result<void> run_embedded(const std::filesystem::path& folder) {
-  GatewayConfig config = TRY(load_embedded_config(folder));
-  RunFolder run = TRY(RunFolder::make());
-  ServerCertificates certificates = TRY(make_server_certificates());
-  std::filesystem::path ca_file = run.path() / "ca.pem";
-  TRY(write_file(ca_file, certificates.ca_pem));
-  Listening listening{
-      .make_service = [&](GatewayApi& api, Metrics& metrics) -> Result<std::unique_ptr<HttpService>> {
-        auto service = TRY(HttpService::with_certificates(api, metrics, certificates));
-        // One user's own requests: a line each would only fill the program's log.
-        service->log_requests(false);
-        return service;
-      },
-      .stop_at_end_of_input = true,
-      .ready =
-          [&](int port) {
-            std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
-                                        {"caFile", ca_file.string()}})
-                      << std::endl;
-          },
-  };
-  auto served = run_with(config, false, folder.string(), listening);
-  if (served || served.error().code != "bind_failed") return served;
-  // Another program took the port since: this run listens elsewhere, and the
-  // program's stored session, bound to the old address, is made anew.
+std::unique_ptr<CodeMailer> configured_mailer(const GatewayConfig& config) {
+  if (config.smtp) return std::make_unique<SmtpMailer>(*config.smtp);
+  if (config.print_codes) return std::make_unique<PrintingMailer>(std::cout);
+  return std::make_unique<NoMailer>();
+}
+
+// The server for `mode`; `certificates` when it makes its own for the run.
+Result<std::unique_ptr<HttpService>> make_service(const GatewayConfig& config, StartMode mode,
+                                                  const std::optional<ServerCertificates>& certificates,
+                                                  GatewayApi& api, Metrics& metrics) {
+  if (certificates) {
+    auto service = TRY(HttpService::with_certificates(api, metrics, *certificates));
+    // One user's own requests: a line each would only fill the program's log.
+    service->log_requests(mode != StartMode::embedded);
+    return service;
+  }
+  if (config.tls_certificate) {
+    return HttpService::with_certificate_files(api, metrics, *config.tls_certificate, *config.tls_key);
+  }
+  return HttpService::plain(api, metrics, config.behind_proxy);
+}
+
+// Binds the configured port or, beside the desktop program, another one
+// when a program has taken it since: that run's stored session, bound to
+// the old address, is then made anew.
+Result<int> bind(HttpService& service, const GatewayConfig& config, StartMode mode) {
+  auto bound = service.bind(config.host, config.port);
+  if (bound || mode != StartMode::embedded || bound.error().code != "bind_failed") return bound;
   std::cerr << "quilo-gateway: port " << config.port << " is taken; listening on another\n";
-  config.port = 0;
-  return run_with(std::move(config), false, folder.string(), listening);
+  return service.bind(config.host, 0);
+}
+
+// Builds the store, engines, job runner and server `config` describes and
+// serves until `mode` says to end. Requests being answered finish first;
+// then the job runner hands back what runs.
+Result<void> run_with(GatewayConfig config, StartMode mode) {
+  Engines engines = TRY(prepare(config));
+  // Beside the desktop program and in development: the authority of this
+  // run's certificate, in a folder of the run's own.
+  std::optional<RunFolder> run;
+  std::optional<ServerCertificates> certificates;
+  if (mode != StartMode::service) {
+    run.emplace(TRY(RunFolder::make()));
+    certificates = TRY(make_server_certificates());
+    TRY(write_file(run->path() / "ca.pem", certificates->ca_pem));
+  }
+  auto store = TRY(open_store(config, run));
+  auto mailer = configured_mailer(config);
+  SystemClock clock;
+  Metrics metrics;
+  std::chrono::milliseconds lease = std::chrono::seconds(config.lease_seconds);
+  JobRunner jobs(*store, *engines.engine, metrics, clock, config.workers, {},
+                 {.lease = lease, .sweep = std::min<std::chrono::milliseconds>(lease / 4, std::chrono::seconds(1))});
+  GatewayApi api(*store, jobs, *mailer, config.limits, [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+  auto service = TRY(make_service(config, mode, certificates, api, metrics));
+  int port = TRY(bind(*service, config, mode));
+  if (mode == StartMode::service) {
+    std::cerr << dump_json(Json{{"listening", config.host + ":" + std::to_string(port)}}) << std::endl;
+  } else {
+    std::cout << dump_json(Json{{"baseUrl", "https://127.0.0.1:" + std::to_string(port) + "/v1"},
+                                {"caFile", (run->path() / "ca.pem").string()}})
+              << std::endl;
+  }
+  std::jthread listening([&] { service->serve(); });
+  TRY(wait_for_signal_or_end_of_input(mode != StartMode::service));
+  service->stop();
+  return {};
+}
+
+// The configuration the development contract's options describe.
+GatewayConfig development_config(const DevOptions& options) {
+  EngineConfig engine{.kind = "apertium", .pairs = {"*"}};
+  if (options.upstream_url) {
+    engine = {.kind = "chat-completions",
+              .url = *options.upstream_url,
+              .model = options.upstream_model.value_or("default"),
+              .key = *options.upstream_key,
+              .ca_file = options.upstream_ca,
+              .pairs = {"*"}};
+  }
+  return {.host = "127.0.0.1",
+          .port = options.port,
+          .data_dir = options.data_dir.value_or(""),
+          .workers = 4,
+          .limits = options.limits,
+          .engines = {std::move(engine)},
+          .print_codes = true};
+}
+
+// --check-config: whether the gateway could start with the file.
+Result<void> check_config(const std::filesystem::path& file) {
+  GatewayConfig config = TRY(parse_config(TRY(read_file(file))));
+  TRY(prepare(config));
+  std::cout << "quilo-gateway: " << file.string() << " is usable\n";
+  return {};
 }
 
 Result<void> run(int argc, char** argv) {
@@ -388,10 +360,11 @@ Result<void> run(int argc, char** argv) {
   sigset_t signals = shutdown_signals();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "--dev") return run_dev(TRY(parse_dev_options(argc, argv)));
-  if (mode == "--embedded" && argc == 3) return run_embedded(argv[2]);
-  if (mode == "--config" && (argc == 3 || (argc == 4 && std::string_view(argv[3]) == "--check-config"))) {
-    return run_configured(argv[2], argc == 4);
+  if (mode == "--dev") return run_with(development_config(TRY(parse_dev_options(argc, argv))), StartMode::development);
+  if (mode == "--embedded" && argc == 3) return run_with(TRY(load_embedded_config(argv[2])), StartMode::embedded);
+  if (mode == "--config" && argc == 4 && std::string_view(argv[3]) == "--check-config") return check_config(argv[2]);
+  if (mode == "--config" && argc == 3) {
+    return run_with(TRY(parse_config(TRY(read_file(argv[2])))), StartMode::service);
   }
   return fail("usage", "--dev, --embedded FOLDER or --config FILE");
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "gateway/job_state.h"
+
 namespace quilo::gateway {
 
 struct SessionRecord {
@@ -33,13 +35,6 @@ struct UserRecord {
   std::string avatar_seed;  // hex, drawn once
 };
 
-// Job states as the client reads them.
-inline constexpr const char* kQueued = "queued";
-inline constexpr const char* kRunning = "running";
-inline constexpr const char* kCompleted = "completed";
-inline constexpr const char* kFailed = "failed";
-inline constexpr const char* kCancelled = "cancelled";
-
 struct JobKey {
   std::string principal;
   std::string id;  // the client's idempotency key, a UUID
@@ -50,7 +45,7 @@ struct JobKey {
 struct JobRecord {
   JobKey key;
   std::string text, source, target;  // the text is dropped once the job has ended
-  std::string state;
+  JobState state = JobState::queued;
   std::string request_digest;              // digest of the text, source and target as submitted
   std::optional<std::string> translation;  // when completed
   std::optional<std::string> error_code;   // when failed

@@ -20,26 +20,37 @@ Result<int> change(SqlDatabase& db, std::string_view sql, const std::vector<SqlV
   return session->change(sql, values);
 }
 
-JobRecord job_from(const SqlRow& row) {
+// A state as the jobs table keeps it.
+SqlValue stored_state(JobState state) { return std::string(job_state_name(state)); }
+
+// The columns job_from reads, in its order.
+constexpr std::string_view job_columns =
+    "principal, id, text, source, target, state, translation, error_code, request_digest";
+
+Result<JobRecord> job_from(const SqlRow& row) {
+  auto state = parse_job_state(row.text(5));
+  if (!state) return fail("storage_error", "a job in the unknown state " + row.text(5));
   JobRecord job{.key = {row.text(0), row.text(1)},
                 .text = row.text(2),
                 .source = row.text(3),
                 .target = row.text(4),
-                .state = row.text(5)};
+                .state = *state};
   if (!row.is_null(6)) job.translation = row.text(6);
   if (!row.is_null(7)) job.error_code = row.text(7);
   job.request_digest = row.text(8);
   return job;
 }
 
-constexpr std::string_view find_job_sql =
-    "SELECT principal, id, text, source, target, state, translation, error_code, request_digest FROM jobs "
-    "WHERE principal=?1 AND id=?2";
+// The one job `rows` holds, as a statement that reads or changes at most
+// one job answers it; nullopt for no row.
+Result<std::optional<JobRecord>> job_in(const std::vector<SqlRow>& rows) {
+  if (rows.empty()) return std::nullopt;
+  return TRY(job_from(rows[0]));
+}
 
 Result<std::optional<JobRecord>> find_job(SqlSession& session, const JobKey& key) {
-  auto rows = TRY(session.query(find_job_sql, {key.principal, key.id}));
-  if (rows.empty()) return std::nullopt;
-  return job_from(rows[0]);
+  return job_in(TRY(session.query("SELECT " + std::string(job_columns) + " FROM jobs WHERE principal=?1 AND id=?2",
+                                  {key.principal, key.id})));
 }
 
 Result<int> count(SqlDatabase& db, std::string_view sql, const std::string& key, std::int64_t since) {
@@ -60,7 +71,8 @@ Result<std::unique_ptr<GatewayStore>> GatewayStore::open_file(const std::filesys
   auto store = TRY(open(TRY(SqliteDatabase::open(file))));
   // A file in the data folder has one gateway at a time: what an earlier run
   // left running is nobody's now, and need not wait for its lease to run out.
-  TRY(change(*store->db_, "UPDATE jobs SET state='queued', leased_by='' WHERE state='running'", {}));
+  TRY(change(*store->db_, "UPDATE jobs SET state=?1, leased_by='' WHERE state=?2",
+             {stored_state(JobState::queued), stored_state(JobState::running)}));
   return store;
 }
 
@@ -156,9 +168,10 @@ Result<Submission> GatewayStore::submit_job(const JobRecord& job, std::int64_t d
   // this insert wait for it and then add nothing.
   if (TRY(transaction->change(
           "INSERT INTO jobs (principal, id, text, source, target, state, request_digest, arrival) "
-          "VALUES (?1, ?2, ?3, ?4, ?5, 'queued', ?6, (SELECT coalesce(max(arrival), 0) + 1 FROM jobs)) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, (SELECT coalesce(max(arrival), 0) + 1 FROM jobs)) "
           "ON CONFLICT (principal, id) DO NOTHING",
-          {job.key.principal, job.key.id, job.text, job.source, job.target, job.request_digest})) == 0) {
+          {job.key.principal, job.key.id, job.text, job.source, job.target, stored_state(JobState::queued),
+           job.request_digest})) == 0) {
     auto existing = TRY(find_job(*transaction, job.key));
     if (!existing) return fail("storage_error", "job row vanished");
     stored = std::move(*existing);
@@ -174,7 +187,7 @@ Result<Submission> GatewayStore::submit_job(const JobRecord& job, std::int64_t d
   }
   TRY(transaction->commit());
   stored = job;
-  stored.state = kQueued;
+  stored.state = JobState::queued;
   return Submission::created;
 }
 
@@ -183,28 +196,28 @@ Result<std::optional<JobRecord>> GatewayStore::job(const JobKey& key) {
   return find_job(*session, key);
 }
 
-Result<bool> GatewayStore::claim_job(const JobKey& key, const Lease& lease) {
-  return TRY(change(*db_,
-                    "UPDATE jobs SET state='running', leased_by=?3, lease_until=?4 "
-                    "WHERE principal=?1 AND id=?2 AND state='queued'",
-                    {key.principal, key.id, lease.holder, lease.until_ms})) > 0;
+Result<std::optional<JobRecord>> GatewayStore::claim_job(const JobKey& key, const Lease& lease) {
+  return job_in(TRY(query(*db_,
+                          "UPDATE jobs SET state=?5, leased_by=?3, lease_until=?4 "
+                          "WHERE principal=?1 AND id=?2 AND state=?6 RETURNING " +
+                              std::string(job_columns),
+                          {key.principal, key.id, lease.holder, lease.until_ms, stored_state(JobState::running),
+                           stored_state(JobState::queued)})));
 }
 
-Result<std::optional<JobKey>> GatewayStore::claim_next(const Lease& lease, std::int64_t now_ms) {
-  auto rows = TRY(query(*db_,
-                        "UPDATE jobs SET state='running', leased_by=?1, lease_until=?2 "
-                        "WHERE (principal, id) IN (SELECT principal, id FROM jobs "
-                        "WHERE (state='queued' AND due_at<=?3) OR (state='running' AND lease_until<?3) "
-                        "ORDER BY arrival LIMIT 1 " +
-                            std::string(db_->dialect().skip_locked) + ") RETURNING principal, id",
-                        {lease.holder, lease.until_ms, now_ms}));
-  if (rows.empty()) return std::nullopt;
-  return JobKey{rows[0].text(0), rows[0].text(1)};
+Result<std::optional<JobRecord>> GatewayStore::claim_next(const Lease& lease, std::int64_t now_ms) {
+  return job_in(TRY(query(*db_,
+                          "UPDATE jobs SET state=?5, leased_by=?1, lease_until=?2 "
+                          "WHERE (principal, id) IN (SELECT principal, id FROM jobs "
+                          "WHERE (state=?4 AND due_at<=?3) OR (state=?5 AND lease_until<?3) "
+                          "ORDER BY arrival LIMIT 1 " +
+                              std::string(db_->dialect().skip_locked) + ") RETURNING " + std::string(job_columns),
+                          {lease.holder, lease.until_ms, now_ms, stored_state(JobState::queued), stored_state(JobState::running)})));
 }
 
 Result<void> GatewayStore::renew_leases(const Lease& lease) {
-  TRY(change(*db_, "UPDATE jobs SET lease_until=?2 WHERE leased_by=?1 AND state='running'",
-             {lease.holder, lease.until_ms}));
+  TRY(change(*db_, "UPDATE jobs SET lease_until=?2 WHERE leased_by=?1 AND state=?3",
+             {lease.holder, lease.until_ms, stored_state(JobState::running)}));
   return {};
 }
 
@@ -212,29 +225,32 @@ Result<bool> GatewayStore::finish_job(const JobKey& key, const std::string& hold
   // The text is not kept once it has been translated.
   if (outcome) {
     return TRY(change(*db_,
-                      "UPDATE jobs SET state='completed', translation=?4, text='', leased_by='' "
-                      "WHERE principal=?1 AND id=?2 AND state='running' AND leased_by=?3",
-                      {key.principal, key.id, holder, *outcome})) > 0;
+                      "UPDATE jobs SET state=?5, translation=?4, text='', leased_by='' "
+                      "WHERE principal=?1 AND id=?2 AND state=?6 AND leased_by=?3",
+                      {key.principal, key.id, holder, *outcome, stored_state(JobState::completed),
+                       stored_state(JobState::running)})) > 0;
   }
   return TRY(change(*db_,
-                    "UPDATE jobs SET state='failed', error_code=?4, text='', leased_by='' "
-                    "WHERE principal=?1 AND id=?2 AND state='running' AND leased_by=?3",
-                    {key.principal, key.id, holder, outcome.error().code})) > 0;
+                    "UPDATE jobs SET state=?5, error_code=?4, text='', leased_by='' "
+                    "WHERE principal=?1 AND id=?2 AND state=?6 AND leased_by=?3",
+                    {key.principal, key.id, holder, outcome.error().code, stored_state(JobState::failed),
+                     stored_state(JobState::running)})) > 0;
 }
 
 Result<void> GatewayStore::release_job(const JobKey& key, const std::string& holder, std::int64_t due_ms) {
   TRY(change(*db_,
-             "UPDATE jobs SET state='queued', leased_by='', due_at=?4 "
-             "WHERE principal=?1 AND id=?2 AND state='running' AND leased_by=?3",
-             {key.principal, key.id, holder, due_ms}));
+             "UPDATE jobs SET state=?5, leased_by='', due_at=?4 "
+             "WHERE principal=?1 AND id=?2 AND state=?6 AND leased_by=?3",
+             {key.principal, key.id, holder, due_ms, stored_state(JobState::queued), stored_state(JobState::running)}));
   return {};
 }
 
 Result<std::optional<JobRecord>> GatewayStore::cancel_job(const JobKey& key) {
   auto session = TRY(db_->session());
-  TRY(session->change("UPDATE jobs SET state='cancelled', text='', leased_by='' "
-                      "WHERE principal=?1 AND id=?2 AND state IN ('queued', 'running')",
-                      {key.principal, key.id}));
+  TRY(session->change("UPDATE jobs SET state=?3, text='', leased_by='' "
+                      "WHERE principal=?1 AND id=?2 AND state IN (?4, ?5)",
+                      {key.principal, key.id, stored_state(JobState::cancelled), stored_state(JobState::queued),
+                       stored_state(JobState::running)}));
   return find_job(*session, key);
 }
 

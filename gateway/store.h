@@ -70,12 +70,14 @@ class GatewayStore {
   // request digest) or the principal has used `limit` already.
   Result<Submission> submit_job(const JobRecord& job, std::int64_t day, int limit, JobRecord& stored);
   Result<std::optional<JobRecord>> job(const JobKey& key);
-  // queued → running under `lease`; false when the job is no longer queued.
-  Result<bool> claim_job(const JobKey& key, const Lease& lease);
+  // queued → running under `lease`, in one statement; the job as claimed,
+  // nullopt when it is no longer queued.
+  Result<std::optional<JobRecord>> claim_job(const JobKey& key, const Lease& lease);
   // The oldest job that is queued and due at `now_ms`, or running under a
-  // lease that ran out (its runner died), taken under `lease`; nullopt when
-  // none is. Rows other instances are taking meanwhile are passed over.
-  Result<std::optional<JobKey>> claim_next(const Lease& lease, std::int64_t now_ms);
+  // lease that ran out (its runner died), taken under `lease` in one
+  // statement; the job as claimed, nullopt when none is. Rows other
+  // instances are taking meanwhile are passed over.
+  Result<std::optional<JobRecord>> claim_next(const Lease& lease, std::int64_t now_ms);
   // Extends the lease of every job `lease.holder` runs.
   Result<void> renew_leases(const Lease& lease);
   // running → completed (with the translation) or failed (with the code);

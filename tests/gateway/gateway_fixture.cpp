@@ -5,7 +5,8 @@
 
 #include <cctype>
 #include <chrono>
-#include <thread>
+
+#include "gateway/sqlite_database.h"
 
 namespace quilo::test {
 
@@ -21,10 +22,10 @@ GatewayFixture::GatewayFixture(gateway::ApiLimits limits, std::string upstream,
   engine_ = std::make_unique<gateway::ChatCompletionsEngine>(
       *http_, gateway::ChatCompletionsUpstream{
                   .endpoint = upstream.empty() ? provider_.endpoint() : upstream, .key = "test-key", .model = "m"});
-  store_ = database ? gateway::GatewayStore::open(std::move(database)).value()
-                   : gateway::GatewayStore::open_file(folder_.path() / "gateway.sqlite3").value();
+  if (!database) database = gateway::SqliteDatabase::open(folder_.path() / "gateway.sqlite3").value();
+  store_ = gateway::GatewayStore::open(std::make_unique<ObservedDatabase>(std::move(database), writes_)).value();
   // One worker, so a job that never lets go of it holds up the next one.
-  jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, 1,
+  jobs_ = std::make_unique<gateway::JobRunner>(*store_, *engine_, metrics_, clock_, 1,
                                                gateway::RetryPolicy{.attempts = 3, .first_backoff = kBackoff});
   mailer_ = std::make_unique<gateway::PrintingMailer>(mail_);
   api_ = std::make_unique<gateway::GatewayApi>(*store_, *jobs_, *mailer_, limits, [this] { return now_.load(); });
@@ -75,14 +76,21 @@ std::string GatewayFixture::sign_in(const std::string& email) {
 
 Json GatewayFixture::finished_job(const std::string& token, const std::string& id) {
   Json job;
-  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::uint64_t seen = 0;
   do {
+    seen = writes_->count();
     job = call("GET", "/translations/" + id, token).body.value_or(nullptr);
     std::string state = job.is_object() ? job.value("state", "") : "";
     if (state != "queued" && state != "running") return job;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < give_up);
+  } while (writes_->await_after(seen, std::chrono::seconds(10)));
   return job;
+}
+
+void GatewayFixture::pass_back_offs(int count) {
+  for (int attempt = 0; attempt < count; ++attempt) {
+    clock_.await_waiters(2);  // the runner's sweep, and the back-off
+    clock_.advance(kBackoff * (1 << attempt));
+  }
 }
 
 }  // namespace quilo::test

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A whole gateway in the test's process: its API over a real database (by
 // default SQLite in a fresh folder), jobs translated by a fake chat-completions provider on
-// loopback, e-mail codes written to a string, and a clock the test moves.
+// loopback, e-mail codes written to a string, and clocks the test moves: the
+// API's calendar and the job runner's virtual time.
 #pragma once
 
 #include <atomic>
@@ -10,11 +11,13 @@
 #include <sstream>
 #include <string>
 
+#include "core/clock.h"
 #include "core/http_client.h"
 #include "gateway/api.h"
 #include "gateway/chat_completions_engine.h"
 #include "gateway/job_runner.h"
 #include "gateway/store.h"
+#include "observed_database.h"
 #include "support/fake_provider.h"
 #include "support/temp_dir.h"
 
@@ -46,8 +49,12 @@ class GatewayFixture {
   std::string sign_in(const std::string& email);
   // The last code sent to `email` (in any case); empty when none was.
   std::string code_sent_to(const std::string& email) const;
-  // Polls the job until it has ended (at most ten seconds); its last body.
+  // Reads the job again after each write to the database until it has
+  // ended (giving up after ten seconds without one); its last body.
   Json finished_job(const std::string& token, const std::string& id);
+  // Lets the job runner's next `count` back-offs pass in virtual time, each
+  // once the runner has begun to wait it out.
+  void pass_back_offs(int count);
 
   void advance(std::int64_t seconds) { now_ += seconds; }
   // Shuts the job runner down, as the gateway does when it stops; the API
@@ -64,8 +71,10 @@ class GatewayFixture {
   FakeProvider provider_{"openai-chat-completions"};
   std::unique_ptr<CurlHttpClient> http_;
   std::unique_ptr<gateway::ChatCompletionsEngine> engine_;
+  std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
   std::unique_ptr<gateway::GatewayStore> store_;
   gateway::Metrics metrics_;
+  ManualClock clock_;  // the job runner's
   std::unique_ptr<gateway::JobRunner> jobs_;
   std::ostringstream mail_;
   std::unique_ptr<gateway::PrintingMailer> mailer_;

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "core/clock.h"
 #include "gateway/api.h"
 #include "gateway/routed_engine.h"
 #include "gateway/smtp_mailer.h"
@@ -43,7 +44,8 @@ TEST(SmtpMailer, AnAccountSignsInWithTheCodeTheRelayDelivered) {
   auto store = gateway::GatewayStore::open_file(folder.path() / "gateway.sqlite3").value();
   gateway::RoutedEngine no_engines({});
   gateway::Metrics metrics;
-  gateway::JobRunner jobs(*store, no_engines, metrics, 1);
+  ManualClock clock;
+  gateway::JobRunner jobs(*store, no_engines, metrics, clock, 1);
   gateway::GatewayApi api(*store, jobs, mailer, {}, [] { return std::int64_t{1'773'108'000}; });
   auto post = [&](const std::string& path, const Json& body) {
     return api.handle({.method = "POST", .path = path, .body = dump_json(body), .address = "127.0.0.1"});

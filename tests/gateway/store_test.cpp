@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "claimed_key.h"
 #include "each_engine.h"
 #include "gateway/beijing_day.h"
 #include "gateway/schema.h"
@@ -99,7 +100,7 @@ TEST_P(GatewayStoreOn, CountsEachNewJobOnceAndStopsAtTheLimit) {
   };
   EXPECT_EQ(store->submit_job(job("a"), 7, 2, stored).value(), gateway::Submission::created);
   EXPECT_EQ(store->submit_job(job("a"), 7, 2, stored).value(), gateway::Submission::existing);
-  EXPECT_EQ(stored.state, "queued");
+  EXPECT_EQ(stored.state, gateway::JobState::queued);
   EXPECT_EQ(store->submit_job(job("b"), 7, 2, stored).value(), gateway::Submission::created);
   EXPECT_EQ(store->submit_job(job("c"), 7, 2, stored).value(), gateway::Submission::over_limit);
   EXPECT_FALSE(store->job({"p", "c"}).value()) << "a refused job leaves no row";
@@ -116,15 +117,53 @@ TEST_P(GatewayStoreOn, AJobIsTakenOverOnlyOnceItsLeaseHasRunOut) {
   EXPECT_FALSE(second_instance->claim_next({"B", 2'000}, 999).value()) << "held by A";
   ASSERT_TRUE(first_instance->renew_leases({"A", 1'500}));
   EXPECT_FALSE(second_instance->claim_next({"B", 2'000}, 1'200).value()) << "renewed by A";
-  EXPECT_EQ(second_instance->claim_next({"B", 3'000}, 1'501).value(), kFirst) << "A stopped renewing";
+  EXPECT_EQ(key_of(second_instance->claim_next({"B", 3'000}, 1'501)), kFirst) << "A stopped renewing";
   EXPECT_FALSE(first_instance->finish_job(kFirst, "A", std::string("late")).value()) << "no longer A's";
   first_instance->release_job(kFirst, "A", 0).value();
-  EXPECT_EQ(first_instance->job(kFirst).value()->state, "running") << "A cannot hand back B's job";
+  EXPECT_EQ(first_instance->job(kFirst).value()->state, gateway::JobState::running) << "A cannot hand back B's job";
   EXPECT_TRUE(second_instance->finish_job(kFirst, "B", std::string("訳")).value());
   auto done = first_instance->job(kFirst).value();
-  EXPECT_EQ(done->state, "completed");
+  EXPECT_EQ(done->state, gateway::JobState::completed);
   EXPECT_EQ(done->translation, "訳");
   EXPECT_EQ(done->text, "") << "the text goes once translated";
+}
+
+TEST_P(GatewayStoreOn, AClaimAnswersTheJobAsItTookIt) {
+  auto store = open();
+  gateway::JobRecord stored;
+  ASSERT_EQ(store->submit_job({.key = kFirst, .text = "Hello", .source = "en", .target = "ja", .request_digest = "d1"},
+                              1, 100, stored)
+                .value(),
+            gateway::Submission::created);
+  ASSERT_EQ(store->submit_job({.key = kSecond, .text = "Bye", .source = "fr", .target = "de", .request_digest = "d2"},
+                              1, 100, stored)
+                .value(),
+            gateway::Submission::created);
+  struct Case {
+    const char* how;
+    Result<std::optional<gateway::JobRecord>> claimed;
+    gateway::JobRecord expected;
+  };
+  // Claimed in order: the first by its key, the second as the oldest free one.
+  const Case cases[] = {
+      {"claim_job", store->claim_job(kFirst, {"A", 1'000}),
+       {.key = kFirst, .text = "Hello", .source = "en", .target = "ja", .request_digest = "d1"}},
+      {"claim_next", store->claim_next({"A", 1'000}, 0),
+       {.key = kSecond, .text = "Bye", .source = "fr", .target = "de", .request_digest = "d2"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.claimed) << c.how << ": " << c.claimed.error().message;
+    ASSERT_TRUE(*c.claimed) << c.how;
+    const gateway::JobRecord& job = **c.claimed;
+    EXPECT_EQ(job.key, c.expected.key) << c.how;
+    EXPECT_EQ(job.state, gateway::JobState::running) << c.how;
+    EXPECT_EQ(job.text, c.expected.text) << c.how;
+    EXPECT_EQ(job.source, c.expected.source) << c.how;
+    EXPECT_EQ(job.target, c.expected.target) << c.how;
+    EXPECT_EQ(job.request_digest, c.expected.request_digest) << c.how;
+    EXPECT_FALSE(job.translation) << c.how;
+    EXPECT_FALSE(job.error_code) << c.how;
+  }
 }
 
 TEST_P(GatewayStoreOn, SentBackJobsWaitUntilDueCancelledOnesAreNeverTakenFailedOnesKeepTheirCode) {
@@ -133,10 +172,10 @@ TEST_P(GatewayStoreOn, SentBackJobsWaitUntilDueCancelledOnesAreNeverTakenFailedO
   submit(*store, kSecond);
   ASSERT_TRUE(store->claim_job(kFirst, {"A", 1'000}).value());
   ASSERT_TRUE(store->release_job(kFirst, "A", 5'000));
-  ASSERT_EQ(store->cancel_job(kSecond).value()->state, "cancelled");
+  ASSERT_EQ(store->cancel_job(kSecond).value()->state, gateway::JobState::cancelled);
   EXPECT_FALSE(store->claim_next({"B", 9'000}, 4'999).value());
-  EXPECT_EQ(store->claim_next({"B", 9'000}, 5'000).value(), kFirst);
-  EXPECT_EQ(store->cancel_job(kFirst).value()->state, "cancelled");
+  EXPECT_EQ(key_of(store->claim_next({"B", 9'000}, 5'000)), kFirst);
+  EXPECT_EQ(store->cancel_job(kFirst).value()->state, gateway::JobState::cancelled);
   EXPECT_FALSE(store->finish_job(kFirst, "B", std::string("訳")).value()) << "cancelling wins";
   EXPECT_FALSE(store->claim_next({"B", 99'000}, 50'000).value());
 
@@ -145,7 +184,7 @@ TEST_P(GatewayStoreOn, SentBackJobsWaitUntilDueCancelledOnesAreNeverTakenFailedO
   ASSERT_TRUE(store->claim_job(third, {"B", 99'000}).value());
   EXPECT_TRUE(store->finish_job(third, "B", fail("provider_error", "upstream said no")).value());
   auto failed = store->job(third).value();
-  EXPECT_EQ(failed->state, "failed");
+  EXPECT_EQ(failed->state, gateway::JobState::failed);
   EXPECT_EQ(failed->error_code, "provider_error");
   EXPECT_FALSE(failed->translation);
 }
@@ -161,7 +200,7 @@ TEST_P(GatewayStoreOn, InstancesClaimingAtOnceNeverTakeTheSameJob) {
       instances.emplace_back([&, i] {
         auto store = open();
         const Lease lease{"instance-" + std::to_string(i), INT64_MAX};
-        while (auto next = store->claim_next(lease, 0).value()) taken[i].push_back(*next);
+        while (auto next = store->claim_next(lease, 0).value()) taken[i].push_back(next->key);
       });
     }
   }
@@ -188,8 +227,8 @@ TEST(GatewayStoreFile, JobsAnEarlierRunLeftRunningAreFreeAtOnce) {
     ASSERT_TRUE(store->claim_job(kFirst, {"earlier-run", INT64_MAX}).value());
   }
   auto store = GatewayStore::open_file(file).value();
-  EXPECT_EQ(store->job(kFirst).value()->state, "queued");
-  EXPECT_EQ(store->claim_next({"this-run", 2'000}, 1'000).value(), kFirst);
+  EXPECT_EQ(store->job(kFirst).value()->state, gateway::JobState::queued);
+  EXPECT_EQ(key_of(store->claim_next({"this-run", 2'000}, 1'000)), kFirst);
 }
 
 TEST(BeijingDay, DaysTurnAtSixteenHundredUtc) {

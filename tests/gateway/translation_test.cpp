@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "claimed_key.h"
 #include "each_engine.h"
 #include "gateway/beijing_day.h"
 #include "gateway_fixture.h"
@@ -89,6 +89,7 @@ TEST_P(GatewayTranslation, PassingUpstreamFailuresAreTriedAgainThenReportedWithA
     for (int i = 0; i < c.failures; ++i) gateway.provider().script({.status = c.status, .body = "{}"});
     std::string token = gateway.guest();
     ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
+    gateway.pass_back_offs(static_cast<int>(c.upstream_calls) - 1);
     Json expected = c.job;
     expected["id"] = kJob;
     EXPECT_EQ(gateway.finished_job(token, kJob), expected) << c.status << " x" << c.failures;
@@ -105,6 +106,7 @@ TEST_P(GatewayTranslation, AnUpstreamThatCannotBeReachedIsUnavailableToTheClient
   GatewayFixture& gateway = start_gateway({}, "https://127.0.0.1:1/v1/chat/completions");
   std::string token = gateway.guest();
   ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
+  gateway.pass_back_offs(2);
   EXPECT_EQ(gateway.finished_job(token, kJob),
             (Json{{"id", kJob}, {"state", "failed"}, {"error", {{"code", "provider_unavailable"}}}}));
   EXPECT_NE(gateway.metrics().prometheus_text().find("quilo_gateway_upstream_errors_total 3\n"), std::string::npos)
@@ -119,7 +121,7 @@ TEST_P(GatewayTranslation, CancellingStopsTheUpstreamCall) {
   std::string token = gateway.guest();
   ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
   // Cancel once the upstream has the request.
-  while (gateway.provider().received().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  gateway.provider().await_received(1);
   auto began = std::chrono::steady_clock::now();
   auto cancelled = gateway.call("DELETE", "/translations/" + kJob, token);
   EXPECT_EQ(cancelled.status, 200);
@@ -139,18 +141,18 @@ TEST_P(GatewayTranslation, StoppingTheGatewayHandsRunningJobsBackForTheNextRun) 
   std::string token = gateway.guest();
   ASSERT_EQ(gateway.call("POST", "/translations", token, text("Hello"), kJob).status, 202);
   ASSERT_EQ(gateway.call("POST", "/translations", token, text("Next"), kOtherJob).status, 202);
-  while (gateway.provider().received().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  gateway.provider().await_received(1);
   gateway.stop_jobs();
   auto running = gateway.store().job({"guest:" + std::string(GatewayFixture::kDevice), kJob});
   auto waiting = gateway.store().job({"guest:" + std::string(GatewayFixture::kDevice), kOtherJob});
-  EXPECT_EQ(running.value()->state, "queued") << "neither failed nor lost";
-  EXPECT_EQ(waiting.value()->state, "queued");
+  EXPECT_EQ(running.value()->state, gateway::JobState::queued) << "neither failed nor lost";
+  EXPECT_EQ(waiting.value()->state, gateway::JobState::queued);
   EXPECT_EQ(gateway.provider().received().size(), 1u) << "the waiting job was not started on the way out";
   // Free for any runner at once, in order of arrival.
   const gateway::Lease next_run{"next-run", INT64_MAX};
-  EXPECT_EQ(gateway.store().claim_next(next_run, 0).value(),
+  EXPECT_EQ(key_of(gateway.store().claim_next(next_run, 0)),
             gateway::JobKey("guest:" + std::string(GatewayFixture::kDevice), kJob));
-  EXPECT_EQ(gateway.store().claim_next(next_run, 0).value(),
+  EXPECT_EQ(key_of(gateway.store().claim_next(next_run, 0)),
             gateway::JobKey("guest:" + std::string(GatewayFixture::kDevice), kOtherJob));
 }
 

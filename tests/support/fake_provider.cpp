@@ -73,6 +73,11 @@ std::vector<FakeProvider::Received> FakeProvider::received() {
   return received_;
 }
 
+void FakeProvider::await_received(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  arrived_.wait(lock, [&] { return received_.size() >= count; });
+}
+
 std::string FakeProvider::translation_of(std::string_view text) { return "译文：" + std::string(text); }
 
 std::string FakeProvider::finished_body(std::string_view protocol, std::string_view text) {
@@ -105,6 +110,7 @@ void FakeProvider::handle(const httplib::Request& request, httplib::Response& re
   {
     std::unique_lock lock(mutex_);
     received_.push_back(std::move(received));
+    arrived_.notify_all();
     if (!scripted_.empty()) {
       answer = std::move(scripted_.front());
       scripted_.pop_front();

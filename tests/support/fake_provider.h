@@ -52,6 +52,9 @@ class FakeProvider {
   // queue up.
   void script(Answer answer);
   std::vector<Received> received();
+  // Blocks until `count` requests have arrived in all, so a test acts once
+  // the provider has a request instead of polling for it.
+  void await_received(std::size_t count);
 
   // What the usual behaviour answers for `text`.
   static std::string translation_of(std::string_view text);
@@ -65,6 +68,7 @@ class FakeProvider {
   std::string protocol_;
   std::mutex mutex_;
   std::condition_variable stopping_changed_;
+  std::condition_variable arrived_;  // a request was received
   bool stopping_ = false;           // guarded by mutex_
   std::string key_ = "test-key";    // guarded by mutex_
   std::deque<Answer> scripted_;     // guarded by mutex_
