@@ -110,11 +110,11 @@ const GatewayApi::Route* GatewayApi::route_for(std::string_view method, std::str
 }
 
 ApiAnswer GatewayApi::handle(const ApiRequest& request) {
-  auto answer = route(request);
+  auto answer = dispatch(request);
   return answer ? std::move(*answer) : error_answer(answer.error());
 }
 
-Result<ApiAnswer> GatewayApi::route(const ApiRequest& request) {
+Result<ApiAnswer> GatewayApi::dispatch(const ApiRequest& request) {
   if (!per_address_.allow(request.address)) return fail("rate_limited", "too many requests from this address");
   Call call{.request = request, .body = nullptr, .session = std::nullopt, .id = ""};
   if (request.method == "POST") {
@@ -156,7 +156,8 @@ Result<ApiAnswer> GatewayApi::send_challenge(const Call& call) {
     return json(429, {{"code", "rate_limited"}, {"retryAfterSeconds", limits_.resend_seconds - (now - *newest)}});
   }
   if (TRY(store_.challenges_for_email_since(email, now - 3'600)) >= limits_.challenges_per_email_hour ||
-      TRY(store_.challenges_from_address_since(call.request.address, now - 3'600)) >= limits_.challenges_per_address_hour) {
+      TRY(store_.challenges_from_address_since(call.request.address, now - 3'600)) >=
+          limits_.challenges_per_address_hour) {
     return fail("rate_limited", "too many codes this hour");
   }
   std::string code = TRY(new_code());

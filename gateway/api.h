@@ -73,7 +73,9 @@ class GatewayApi {
   struct Route;
   // The route for `method` on `path`; null when there is none.
   static const Route* route_for(std::string_view method, std::string_view path);
-  Result<ApiAnswer> route(const ApiRequest& request);
+  // Limits, decodes and authenticates the request as its route asks, then
+  // hands it to the route's handler.
+  Result<ApiAnswer> dispatch(const ApiRequest& request);
   Result<SessionRecord> authenticate(const ApiRequest& request);
   // The handlers, one per route.
   Result<ApiAnswer> open_guest_session(const Call& call);
