@@ -6,6 +6,14 @@
 
 import { windowKindFromSearch } from "./address";
 import { devHostToken, devHostTransport } from "./dev-host";
+import {
+  ANSWER_READERS,
+  type ByteCommands,
+  type CommandAnswer,
+  type CommandArguments,
+  type CommandName,
+  type RawCommands,
+} from "./commands";
 import type { EventHandler, Transport, WindowKind } from "./transport";
 import { applicationHandler, webkitTransport } from "./webkit";
 
@@ -24,19 +32,28 @@ function chooseTransport(): Transport {
   return { inside: false, invoke: outside, invokeBytes: outside, invokeRaw: outside, listen: () => () => {} };
 }
 
-/** Calls a JSON command; resolves with its result, rejects with its error code. */
-export function invoke<T>(command: string, args: object = {}): Promise<T> {
-  return transport.invoke(command, args) as Promise<T>;
+/** A command's arguments as `invoke` takes them: left out for a command that takes none. */
+type ArgumentList<K extends CommandName> = NoArguments extends CommandArguments<K> ? [args?: CommandArguments<K>] : [args: CommandArguments<K>];
+type NoArguments = Record<never, never>;
+
+/**
+ * Calls a JSON command; resolves with its answer as its reader in the
+ * command map reads it, rejects with its error code (bridge_error for an
+ * answer the reader cannot use).
+ */
+export async function invoke<K extends CommandName>(command: K, ...[args]: ArgumentList<K>): Promise<CommandAnswer<K>> {
+  const answer = await transport.invoke(command, args ?? {});
+  return ANSWER_READERS[command](answer);
 }
 
 /** Calls a command that answers raw bytes. */
-export function invokeBytes(command: string, args: object = {}): Promise<ArrayBuffer> {
+export function invokeBytes<K extends keyof ByteCommands>(command: K, args: ByteCommands[K]): Promise<ArrayBuffer> {
   return transport.invokeBytes(command, args);
 }
 
-/** Calls a command whose argument is a raw body; its details go in headers (e.g. "x-image-id"). */
-export function invokeRaw(command: string, body: ArrayBuffer | Blob, headers: Record<string, string>): Promise<unknown> {
-  return transport.invokeRaw(command, body, headers);
+/** Calls a command whose argument is a raw body; its details go in headers. Resolves once the program took it. */
+export async function invokeRaw<K extends keyof RawCommands>(command: K, body: ArrayBuffer | Blob, headers: RawCommands[K]): Promise<void> {
+  await transport.invokeRaw(command, body, headers);
 }
 
 /** Subscribes to an event sent to this window; call the result to unsubscribe. */

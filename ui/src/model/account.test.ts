@@ -3,6 +3,9 @@ import { describe, expect, it } from "vitest";
 import {
   accountButtonLabel,
   isCompleteCode,
+  parseAccount,
+  parseCodeChallenge,
+  parseQuota,
   quotaRow,
   readingOfFailure,
   readingOfQuota,
@@ -99,5 +102,18 @@ describe("the account button", () => {
     ["a missing limit is not an unlimited one", true, { guest: false, remaining: 3 }, "已登录"],
   ] as const)("%s", (_, signedIn, quota, label) => {
     expect(accountButtonLabel(signedIn, quota)).toBe(label);
+  });
+});
+
+describe("account answers", () => {
+  it("a code challenge needs its id; a missing wait is none", () => {
+    expect(parseCodeChallenge({ challengeId: "c-1", resendAfterSeconds: 60 })).toEqual({ challengeId: "c-1", resendAfterSeconds: 60 });
+    expect(parseCodeChallenge({ challengeId: "c-1", resendAfterSeconds: "60" })).toEqual({ challengeId: "c-1", resendAfterSeconds: 0 });
+    for (const answer of [null, {}, { challengeId: 7 }]) expect(() => parseCodeChallenge(answer)).toThrow("bridge_error");
+  });
+
+  it.each([null, "guest", [guest]])("a quota or account answer %j reads as none", (answer) => {
+    expect(parseQuota(answer)).toBeNull();
+    expect(parseAccount(answer)).toBeNull();
   });
 });

@@ -3,6 +3,8 @@
 // puts the page in, what it says, how the quota row reads, and how long the
 // e-mail code's resend wait still runs.
 
+import { BRIDGE_ERROR } from "../bridge/answers";
+import { isRecord } from "./command-answers";
 import { errorMessage } from "./error-messages";
 import { periodEndText, resetText } from "./quota-time";
 
@@ -15,6 +17,29 @@ export type AccountQuota = Readonly<{
   periodEndsAt?: unknown;
   availability?: unknown;
 }>;
+
+/** Reads a `get_quota` answer; null when it is no object. */
+export function parseQuota(answer: unknown): AccountQuota | null {
+  return isRecord(answer) ? answer : null;
+}
+
+/** The answer of `get_account`; the preferences window reads "avatarSeed" (signed in). */
+export type Account = Readonly<Record<string, unknown>>;
+
+/** Reads a `get_account` answer; null (signed out) when it is no object. */
+export function parseAccount(answer: unknown): Account | null {
+  return isRecord(answer) ? answer : null;
+}
+
+/** What `request_code` answers: the challenge to sign in with, and the seconds before another code may be asked for. */
+export type CodeChallenge = Readonly<{ challengeId: string; resendAfterSeconds: number }>;
+
+/** Reads a `request_code` answer; one without a challenge throws the bridge's code. */
+export function parseCodeChallenge(answer: unknown): CodeChallenge {
+  if (!isRecord(answer) || typeof answer.challengeId !== "string") throw BRIDGE_ERROR;
+  const wait = answer.resendAfterSeconds;
+  return { challengeId: answer.challengeId, resendAfterSeconds: typeof wait === "number" ? wait : 0 };
+}
 
 /** "loading" until the first answer; "login" for a guest, "session" for an account, "error" when it cannot tell. */
 export type AccountMode = "loading" | "login" | "session" | "error";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { actionFailure, fractionsToImage, parseFractions, qrLink } from "./capture-actions";
+import { actionFailure, fractionsToImage, parseExtractedText, parseFractions, parseQrCodes, qrLink } from "./capture-actions";
 
 describe("editor actions", () => {
   it.each([
@@ -40,5 +40,24 @@ describe("editor actions", () => {
     ["mailto:someone@example.com", null],
   ])("QR text %j opens %j", (text, link) => {
     expect(qrLink(text)).toBe(link);
+  });
+});
+
+describe("recognition answers", () => {
+  const bounds = { x: 0, y: 0.1, w: 1, h: 0.5 };
+
+  it.each([
+    [{ text: "你好", bounds }, { text: "你好", bounds }],
+    [{ text: "你好", bounds: { x: 0 } }, { text: "你好", bounds: null }],
+    [{ text: 5, bounds }, { text: "", bounds }],
+    [null, { text: "", bounds: null }],
+  ])("extracted %j reads as %j", (answer, read) => {
+    expect(parseExtractedText(answer)).toEqual(read);
+  });
+
+  it("keeps the QR codes that have text, with their bounds when readable", () => {
+    const answer = [{ text: "a", bounds }, { text: "b" }, { bounds }, null, "c"];
+    expect(parseQrCodes(answer)).toEqual([{ text: "a", bounds }, { text: "b", bounds: null }]);
+    expect(parseQrCodes({ text: "a" })).toEqual([]);
   });
 });

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the capture editor's actions say and how their answers are read: the
-// messages, the recognised text's box in image pixels, and which QR codes
-// may be opened as links.
+// messages, how the recognition answers read, the recognised text's box in
+// image pixels, and which QR codes may be opened as links.
 
 import type { Rect } from "../capture/marks";
 import type { EditorAction } from "./capture-tools";
+import { isRecord } from "./command-answers";
 import { errorMessage } from "./error-messages";
 
 export const EDITOR_MESSAGES = {
@@ -57,6 +58,24 @@ export function parseFractions(value: unknown): Fractions | null {
   const { x, y, w, h } = value as Record<string, unknown>;
   const all = [x, y, w, h];
   return all.every((n) => typeof n === "number" && Number.isFinite(n)) ? ({ x, y, w, h } as Fractions) : null;
+}
+
+/** What `extract_text` answers: the recognised text ("" when none) and its box, when given. */
+export type ExtractedText = Readonly<{ text: string; bounds: Fractions | null }>;
+
+export function parseExtractedText(answer: unknown): ExtractedText {
+  const { text, bounds } = isRecord(answer) ? answer : {};
+  return { text: typeof text === "string" ? text : "", bounds: parseFractions(bounds) };
+}
+
+/** One QR code `read_capture_qr` found: its text, and where it is when told. */
+export type QrCode = Readonly<{ text: string; bounds: Fractions | null }>;
+
+/** The codes of a `read_capture_qr` answer; entries without text are left out. */
+export function parseQrCodes(answer: unknown): QrCode[] {
+  return (Array.isArray(answer) ? answer : []).flatMap((code: unknown) =>
+    isRecord(code) && typeof code.text === "string" ? [{ text: code.text, bounds: parseFractions(code.bounds) }] : [],
+  );
 }
 
 /** Fractions of the rendered image (the crop, or the whole image) in full-image pixels. */

@@ -1,8 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The capture editor's tools, the settings the next mark is made with, and
-// which options each tool and selected mark offers.
+// The capture editor's tools, the settings the next mark is made with, how
+// those settings become a mark and are read back from one, and which options
+// each tool and selected mark offers.
 
-import type { MarkKind, MaskAreaShape, MaskShape, MosaicEffect, TextStyle } from "../capture/marks";
+import {
+  DEFAULT_WATERMARK_OPACITY,
+  isStroke,
+  newMark,
+  STROKE_KINDS,
+  unreachable,
+  type Mark,
+  type MarkKind,
+  type MaskAreaShape,
+  type MaskShape,
+  type MosaicEffect,
+  type Point,
+  type TagMark,
+  type TextMark,
+  type TextStyle,
+  type WatermarkMark,
+} from "../capture/marks";
 
 /** A drawing tool makes marks of its kind; "select" picks and moves marks; "crop" cuts the image. */
 export type Tool = MarkKind | "select" | "crop";
@@ -40,6 +57,114 @@ export const TOOL_DEFAULTS: ToolSettings = {
   mosaicSize: 16,
 };
 
+/** The kinds a drag makes; text, tags and the watermark are typed into a field instead. */
+export type DrawnKind = Exclude<MarkKind, "text" | "tag" | "watermark">;
+
+/** A new mark of a drawn kind over `points`, made with `settings`: a mosaic's size is its width. */
+export function drawnMark(kind: DrawnKind, settings: ToolSettings, points: readonly Point[]): Mark {
+  const { color, width, font } = settings;
+  if (kind !== "mosaic") return newMark(kind, { color, width, font, points });
+  const { mosaicSize, maskShape, maskAreaShape, effect, strength } = settings;
+  return newMark("mosaic", { color, width: mosaicSize, font, points, maskShape, maskAreaShape, effect, strength });
+}
+
+/** A new text or tag with the typed `text` at `at`, made with `settings`. */
+export function typedMark(kind: "text" | "tag", settings: ToolSettings, at: Point, text: string): TextMark | TagMark {
+  const { color, font } = settings;
+  if (kind === "tag") return newMark("tag", { text, color, font, points: [at] });
+  return newMark("text", { text, color, font, points: [at], textStyle: settings.textStyle });
+}
+
+/**
+ * `mark` with the settings in `fields` applied, as far as its kind has them:
+ * a colour recolours a tag's pointer and dot, leaving its label's colour.
+ */
+export function applySettings(mark: Mark, fields: Partial<ToolSettings>): Mark {
+  const { color, width, font, textStyle, maskShape, maskAreaShape, effect, strength, mosaicSize } = fields;
+  const shared = {
+    ...(width !== undefined ? { width } : {}),
+    ...(font !== undefined ? { font } : {}),
+  };
+  const colored = color !== undefined ? { color } : {};
+  if (isStroke(mark)) return { ...mark, ...colored, ...shared };
+  switch (mark.kind) {
+    case "tag":
+      return { ...mark, ...(color !== undefined ? { tagColor: color } : {}), ...shared };
+    case "text":
+      return { ...mark, ...colored, ...shared, ...(textStyle !== undefined ? { textStyle } : {}) };
+    case "mosaic":
+      return {
+        ...mark,
+        ...colored,
+        ...shared,
+        ...(mosaicSize !== undefined ? { width: mosaicSize } : {}),
+        ...(maskShape !== undefined ? { maskShape } : {}),
+        ...(maskAreaShape !== undefined ? { maskAreaShape } : {}),
+        ...(effect !== undefined ? { effect } : {}),
+        ...(strength !== undefined ? { strength } : {}),
+      };
+    case "cover":
+    case "watermark":
+      return { ...mark, ...colored, ...shared };
+    default:
+      return unreachable(mark);
+  }
+}
+
+/** The settings a selected mark shows, read back from the mark; what its kind has not comes from `fallback`. */
+export function settingsOf(mark: Mark, fallback: ToolSettings): ToolSettings {
+  const read = { ...fallback, color: mark.color, width: mark.width, font: mark.font };
+  if (isStroke(mark)) return read;
+  switch (mark.kind) {
+    case "tag":
+      return { ...read, color: mark.tagColor ?? mark.color };
+    case "text":
+      return { ...read, textStyle: mark.textStyle ?? fallback.textStyle };
+    case "mosaic":
+      return {
+        ...read,
+        width: fallback.width,
+        mosaicSize: mark.width,
+        maskShape: mark.maskShape ?? fallback.maskShape,
+        maskAreaShape: mark.maskAreaShape ?? fallback.maskAreaShape,
+        effect: mark.effect ?? fallback.effect,
+        strength: mark.strength ?? fallback.strength,
+      };
+    case "cover":
+    case "watermark":
+      return read;
+    default:
+      return unreachable(mark);
+  }
+}
+
+/** The watermark tool's settings: one watermark per image, edited as a draft until kept. */
+export type WatermarkDraft = Readonly<{ text: string; opacity: number; color: string }>;
+
+/** The one watermark a draft stands for, tiled from the image's corner. */
+export function watermarkMark(draft: WatermarkDraft): WatermarkMark {
+  return newMark("watermark", { text: draft.text, watermarkOpacity: draft.opacity, color: draft.color, points: [{ x: 0, y: 0 }] });
+}
+
+/** The draft for `marks`' watermark, or a blank one in the tool's colour when there is none. */
+export function watermarkDraftOf(marks: readonly Mark[], settings: ToolSettings): WatermarkDraft {
+  const stored = storedWatermark(marks);
+  return stored
+    ? { text: stored.text ?? "", opacity: stored.watermarkOpacity ?? DEFAULT_WATERMARK_OPACITY, color: stored.color }
+    : { text: "", opacity: DEFAULT_WATERMARK_OPACITY, color: settings.color };
+}
+
+/** Whether `draft` would store what `marks` already hold: the same watermark, or none for a blank draft. */
+export function draftIsStored(marks: readonly Mark[], draft: WatermarkDraft): boolean {
+  const stored = storedWatermark(marks);
+  if (draft.text.trim() === "") return stored === undefined;
+  return stored?.text === draft.text && stored.watermarkOpacity === draft.opacity && stored.color === draft.color;
+}
+
+export function storedWatermark(marks: readonly Mark[]): WatermarkMark | undefined {
+  return marks.find((mark): mark is WatermarkMark => mark.kind === "watermark");
+}
+
 export type Swatch = Readonly<{ name: string; color: string }>;
 
 export const SWATCHES: readonly Swatch[] = [
@@ -69,13 +194,11 @@ export type OptionGroups = Readonly<{
   font: boolean;
 }>;
 
-const STROKED: readonly string[] = ["rect", "ellipse", "line", "arrow", "pen", "highlight"];
-
 export function optionGroups(kind: MarkKind): OptionGroups {
   return {
     mosaic: kind === "mosaic",
     textStyle: kind === "text",
-    lineWidth: STROKED.includes(kind),
+    lineWidth: (STROKE_KINDS as readonly MarkKind[]).includes(kind),
     colors: kind !== "mosaic" && kind !== "watermark",
     font: kind === "text" || kind === "tag",
   };

@@ -46,18 +46,23 @@ export function entryId(entry: Pick<LibraryEntry, "source" | "result">): EntryId
   return JSON.stringify([entry.source, entry.result]) as EntryId;
 }
 
-/** The entries of one kind from a `library` answer; anything malformed is left out. */
-export function entriesOfKind(answer: unknown, kind: LibraryKind): LibraryEntry[] {
+/** The entries of a `library` list answer, of both kinds; anything malformed is left out. */
+export function parseLibraryEntries(answer: unknown): LibraryEntry[] {
   if (!Array.isArray(answer)) return [];
   return answer.filter(
     (entry): entry is LibraryEntry =>
       typeof entry === "object" &&
       entry !== null &&
-      entry.kind === kind &&
+      (entry.kind === "favorite" || entry.kind === "recent") &&
       typeof entry.source === "string" &&
       typeof entry.result === "string" &&
       typeof entry.owner === "string",
   );
+}
+
+/** The entries of one kind from a `library` answer; anything malformed is left out. */
+export function entriesOfKind(answer: unknown, kind: LibraryKind): LibraryEntry[] {
+  return parseLibraryEntries(answer).filter((entry) => entry.kind === kind);
 }
 
 /** The owner the program must still see for a change to go through: that of the first entry. */

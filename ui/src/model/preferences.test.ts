@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { changePreferences, FALLBACK_PREFERENCES, preferencesSaveMessage } from "./preferences";
+import { changePreferences, FALLBACK_PREFERENCES, parsePreferences, preferencesSaveMessage } from "./preferences";
 
 describe("changePreferences", () => {
   // The fallback has first zh-Hans and second ja.
@@ -30,5 +30,22 @@ describe("preferencesSaveMessage", () => {
     ["storage_error", "保存失败，请检查快捷键或语言设置"],
   ])("%s: %s", (code, message) => {
     expect(preferencesSaveMessage(code)).toBe(message);
+  });
+});
+
+describe("preferences answer", () => {
+  it("reads a whole record, an unset manual target included", () => {
+    expect(parsePreferences(FALLBACK_PREFERENCES)).toEqual(FALLBACK_PREFERENCES);
+    const unset = { ...FALLBACK_PREFERENCES, lastManualTarget: null, targetMode: "someday" };
+    expect(parsePreferences({ ...unset, extra: 1 })).toEqual(unset);
+  });
+
+  it.each([
+    ["no object", null],
+    ["a missing shortcut", { ...FALLBACK_PREFERENCES, shortcut: undefined }],
+    ["a frequent language that is no text", { ...FALLBACK_PREFERENCES, frequentLanguages: ["en", 3] }],
+    ["a missing manual target", { ...FALLBACK_PREFERENCES, lastManualTarget: undefined }],
+  ])("refuses %s", (_, answer) => {
+    expect(() => parsePreferences(answer)).toThrow("bridge_error");
   });
 });

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The user's translation shortcut and language choices, as the program stores them.
 
+import { BRIDGE_ERROR } from "../bridge/answers";
+import { isRecord } from "./command-answers";
 import { DESKTOP_WORDS } from "./desktop-words";
 
 export type TargetMode = "last_manual" | "automatic";
@@ -24,6 +26,24 @@ export const FALLBACK_PREFERENCES: Preferences = {
   targetMode: "last_manual",
   lastManualTarget: "zh-Hans",
 };
+
+/** Reads a `get_preferences` answer; a record missing a member, or with one of another type, throws the bridge's code. */
+export function parsePreferences(answer: unknown): Preferences {
+  if (!isRecord(answer)) throw BRIDGE_ERROR;
+  const { shortcut, firstLanguage, secondLanguage, frequentLanguages, targetMode, lastManualTarget } = answer;
+  if (
+    typeof shortcut !== "string" ||
+    typeof firstLanguage !== "string" ||
+    typeof secondLanguage !== "string" ||
+    typeof targetMode !== "string" ||
+    !Array.isArray(frequentLanguages) ||
+    !frequentLanguages.every((tag): tag is string => typeof tag === "string") ||
+    (lastManualTarget !== null && typeof lastManualTarget !== "string")
+  ) {
+    throw BRIDGE_ERROR;
+  }
+  return { shortcut, firstLanguage, secondLanguage, frequentLanguages, targetMode, lastManualTarget };
+}
 
 /**
  * The record after a change, kept valid for the program, which refuses equal

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { activeServices, channelFor, FALLBACK_OPTIONS, serviceName, switchService } from "./services";
+import { activeServices, channelFor, FALLBACK_OPTIONS, parseProfile, parseProfiles, parseUiOptions, serviceName, switchService } from "./services";
 
 const profileId = "personal:0f7c1b9e-3c4d-4e5f-8a9b-0c1d2e3f4a5b";
 
@@ -47,5 +47,24 @@ describe("switchService", () => {
     ["on when it was already on does not double it", ["official", "apple"], "official", true, ["apple", "official"]],
   ] as const)("%s", (_, services, service, on, expected) => {
     expect(switchService(services, service, on)).toEqual(expected);
+  });
+});
+
+describe("profile and option answers", () => {
+  const profile = { id: "personal:1", name: "Mine", endpoint: "https://api.example.com", protocol: "openai", model: "m" };
+
+  it("lists the well-formed profiles only", () => {
+    expect(parseProfiles([profile, { ...profile, model: 3 }, null, "x"])).toEqual([profile]);
+    expect(parseProfiles({ profiles: [profile] })).toEqual([]);
+  });
+
+  it.each([null, [], { ...profile, id: undefined }, "personal:1"])("a saved profile %j is refused", (answer) => {
+    expect(() => parseProfile(answer)).toThrow("bridge_error");
+  });
+
+  it("takes options as an object, refusing anything else", () => {
+    expect(parseUiOptions({ services: ["apple"] })).toEqual({ services: ["apple"] });
+    expect(() => parseUiOptions(null)).toThrow("bridge_error");
+    expect(() => parseUiOptions(["official"])).toThrow("bridge_error");
   });
 });

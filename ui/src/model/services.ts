@@ -2,6 +2,8 @@
 // The translation services a request can run on, as the interface options name
 // them, and the channel object each one is passed to the program as.
 
+import { BRIDGE_ERROR } from "../bridge/answers";
+import { isRecord } from "./command-answers";
 import { DESKTOP_WORDS } from "./desktop-words";
 
 /** "official", "apple", or a personal provider profile's id ("personal:" and a UUID). */
@@ -15,6 +17,21 @@ export type Channel =
 /** A personal provider profile, as listed by the program; the panel only needs its name. */
 export type Profile = Readonly<{ id: string; name: string; endpoint: string; protocol: string; model: string }>;
 
+function isProfile(value: unknown): value is Profile {
+  return isRecord(value) && (["id", "name", "endpoint", "protocol", "model"] as const).every((key) => typeof value[key] === "string");
+}
+
+/** The profiles of a `list_personal_profiles` answer; anything malformed is left out. */
+export function parseProfiles(answer: unknown): Profile[] {
+  return Array.isArray(answer) ? answer.filter(isProfile) : [];
+}
+
+/** The profile `save_personal_profile` stored; anything else throws the bridge's code. */
+export function parseProfile(answer: unknown): Profile {
+  if (!isProfile(answer)) throw BRIDGE_ERROR;
+  return answer;
+}
+
 /** The answer of `ui_options`; every member may be missing from an older or damaged store. */
 export type UiOptions = Readonly<{
   appearance?: unknown;
@@ -23,6 +40,12 @@ export type UiOptions = Readonly<{
   service?: unknown;
   services?: unknown;
 }>;
+
+/** Reads a `ui_options` answer, whose members views check one by one; anything but an object throws the bridge's code. */
+export function parseUiOptions(answer: unknown): UiOptions {
+  if (!isRecord(answer)) throw BRIDGE_ERROR;
+  return answer;
+}
 
 /** What views assume until the program's options have been read. */
 export const FALLBACK_OPTIONS: UiOptions = { services: ["official"], appearance: "system", remember: false };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 import { describe, expect, it } from "vitest";
-import { checkFailureMessage, checksInApp, installFailureMessage, installOutcome, readNotice } from "./updates";
+import { checkFailureMessage, checksInApp, FALLBACK_RELEASE, installFailureMessage, installOutcome, parseReleaseInfo, readNotice } from "./updates";
 
 describe("update answers", () => {
   it.each([
@@ -52,5 +52,16 @@ describe("update answers", () => {
     ["toString", "更新失败，请重试。"],
   ])("installing failed with %s: %s", (code, message) => {
     expect(installFailureMessage(code)).toBe(message);
+  });
+});
+
+describe("release answer", () => {
+  it.each([
+    [{ distribution: "store", updateMode: "in-app", version: "1.2", websiteConfigured: true }, { distribution: "store", updateMode: "in-app", version: "1.2", websiteConfigured: true }],
+    [{ version: 12, updateMode: "local" }, { ...FALLBACK_RELEASE, updateMode: "local" }],
+    ["1.2", null],
+    [null, null],
+  ])("%j reads as %j", (answer, release) => {
+    expect(parseReleaseInfo(answer)).toEqual(release);
   });
 });

@@ -29,6 +29,19 @@ export const UPDATE_MESSAGES = {
   siteFailed: "无法打开官网，请重试。",
 } as const;
 
+/** Reads a `release_info` answer over the fallback: members of the wrong type keep the fallback's; null when it is no object. */
+export function parseReleaseInfo(answer: unknown): ReleaseInfo | null {
+  if (typeof answer !== "object" || answer === null) return null;
+  const { distribution, updateMode, version, websiteConfigured } = answer as Record<string, unknown>;
+  const text = (value: unknown, fallback: string) => (typeof value === "string" ? value : fallback);
+  return {
+    distribution: text(distribution, FALLBACK_RELEASE.distribution),
+    updateMode: text(updateMode, FALLBACK_RELEASE.updateMode),
+    version: text(version, FALLBACK_RELEASE.version),
+    websiteConfigured: typeof websiteConfigured === "boolean" ? websiteConfigured : FALLBACK_RELEASE.websiteConfigured,
+  };
+}
+
 /** Only these modes check and install inside the program. */
 export function checksInApp(mode: string): boolean {
   return mode === "in-app" || mode === "local";

@@ -93,8 +93,8 @@ export async function readQuota(): Promise<void> {
   clearTimeout(resetTimer);
   let reading: AccountReading;
   try {
-    const quota = await invoke<AccountQuota | null>("get_quota");
-    reading = typeof quota === "object" && quota !== null ? readingOfQuota(quota) : readingOfFailure(BRIDGE_ERROR);
+    const quota = await invoke("get_quota");
+    reading = quota !== null ? readingOfQuota(quota) : readingOfFailure(BRIDGE_ERROR);
   } catch (code) {
     reading = readingOfFailure(String(code));
   }
@@ -129,21 +129,19 @@ async function act(action: () => Promise<void>): Promise<void> {
 
 export function sendCode(): Promise<void> {
   return act(async () => {
-    const answer = await invoke<{ challengeId?: unknown; resendAfterSeconds?: unknown } | null>("request_code", {
-      email: account.value.email.trim(),
-    });
-    if (typeof answer?.challengeId !== "string") throw BRIDGE_ERROR;
-    const wait = typeof answer.resendAfterSeconds === "number" ? answer.resendAfterSeconds : 0;
+    const { challengeId, resendAfterSeconds } = await invoke("request_code", { email: account.value.email.trim() });
     const now = Date.now();
-    update({ challengeId: answer.challengeId, code: "", resendAt: now + wait * 1000, now });
+    update({ challengeId, code: "", resendAt: now + resendAfterSeconds * 1000, now });
     showMessage(CODE_SENT);
     startTicker();
   });
 }
 
-export function signIn(): Promise<void> {
+/** Signs in with the code typed for the challenge last sent; without one there is nothing to sign in with. */
+export async function signIn(): Promise<void> {
+  const { challengeId, code } = account.value;
+  if (challengeId === null) return;
   return act(async () => {
-    const { challengeId, code } = account.value;
     await invoke("verify_code", { challengeId, code });
     update({ challengeId: null, code: "" });
     void readQuota();

@@ -12,7 +12,6 @@ import {
   EXPORT_DONE,
   exportFailure,
   extractFailure,
-  parseCaptureResult,
   quickAction,
   startFailure,
   type CaptureResult,
@@ -62,9 +61,9 @@ export async function startCapture(): Promise<void> {
   const mine = generation;
   change({ starting: true });
   closeGuide("screen");
-  let answer: unknown;
+  let result: CaptureResult | null;
   try {
-    answer = await invoke("start_capture");
+    result = await invoke("start_capture");
   } catch (code) {
     if (mine !== generation) return;
     change({ starting: false });
@@ -73,7 +72,6 @@ export async function startCapture(): Promise<void> {
     else setStatus(failure.status);
     return;
   }
-  const result = parseCaptureResult(answer);
   if (mine !== generation) {
     if (result) invoke("discard_image", { imageId: result.imageId }).catch(ignore);
     return;
@@ -137,8 +135,8 @@ export function extractIntoPanel(): Promise<void> {
 }
 
 async function readText(imageId: string): Promise<string> {
-  const answer = await invoke<{ text?: unknown }>("extract_text", { imageId });
-  return typeof answer?.text === "string" ? answer.text : "";
+  const { text } = await invoke("extract_text", { imageId });
+  return text;
 }
 
 /** "返回截图编辑": the hidden editor comes back for the same capture. */

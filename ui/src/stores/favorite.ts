@@ -22,9 +22,9 @@ export function useFavorite({ source, result, owner }: FavoritePair, onStatus: (
   const ask = useCallback(
     (saved?: boolean) => {
       const asked = ++question.current;
-      return invoke<boolean>("favorite_state", { source, result, expectedOwner: owner, saved }).then((answer) => {
-        if (asked === question.current) setSaved(answer === true);
-        return answer === true;
+      return invoke("favorite_state", { source, result, expectedOwner: owner, saved }).then((answer) => {
+        if (asked === question.current) setSaved(answer);
+        return answer;
       });
     },
     [source, result, owner],

@@ -14,8 +14,8 @@ export function useDetectedLanguage(text: string): string {
   const [detected, setDetected] = useState({ text: "", tag: "" });
   useEffect(() => {
     let current = true;
-    invoke<unknown>("detect_language", { text }).then(
-      (tag) => current && setDetected({ text, tag: typeof tag === "string" ? tag : "" }),
+    invoke("detect_language", { text }).then(
+      (tag) => current && setDetected({ text, tag: tag ?? "" }),
       () => current && setDetected({ text, tag: "" }),
     );
     return () => {

@@ -24,6 +24,9 @@ import {
   type LibraryState,
 } from "../model/library";
 
+/** A `library` change: what to do, and to which pairs. */
+type LibraryChange = Readonly<{ action: string; selected?: readonly (readonly [string, string])[] }>;
+
 const CHANGE_EVENT: Record<LibraryKind, string> = { favorite: "favorites-changed", recent: "history-changed" };
 
 /**
@@ -48,8 +51,8 @@ export function useLibrary(kind: LibraryKind, onReset: () => void) {
   const read = useCallback(async () => {
     const mine = ++latestRead.current;
     try {
-      const answer = await invoke<unknown>("library", { action: "list" });
-      if (mine === latestRead.current) apply((state) => applyEntries(state, entriesOfKind(answer, kind)));
+      const entries = await invoke("library", { action: "list" });
+      if (mine === latestRead.current) apply((state) => applyEntries(state, entriesOfKind(entries, kind)));
     } catch {
       if (mine === latestRead.current) apply(readFailed);
     }
@@ -88,7 +91,7 @@ export function useLibrary(kind: LibraryKind, onReset: () => void) {
 
   /** Runs one change at a time; the list itself follows through the change event. */
   const change = useCallback(
-    async (args: Record<string, unknown>, failure: string) => {
+    async (args: LibraryChange, failure: string) => {
       if (current.current.busy) return;
       apply((state) => ({ ...state, busy: true }));
       try {

@@ -7,7 +7,7 @@
 import { signal } from "@preact/signals";
 import { insideApplication, invoke, listen } from "../bridge";
 import { DESKTOP_WORDS } from "../model/desktop-words";
-import { parseDictionaryEntry, type DictionaryEntry } from "../model/dictionary";
+import type { DictionaryEntry } from "../model/dictionary";
 import { showsDictionary } from "../model/english-word";
 import {
   applyLoad,
@@ -33,11 +33,11 @@ import {
   type Guide,
   type PanelState,
 } from "../model/panel-state";
-import { changePreferences, type Preferences } from "../model/preferences";
-import { quotaRecheckDelay, type Quota } from "../model/quota";
+import { changePreferences } from "../model/preferences";
+import { quotaRecheckDelay } from "../model/quota";
 import { newRunId, parseTranslationEvent } from "../model/runs";
 import { parseSelectionEvent } from "../model/selection-event";
-import { activeServices, channelFor, isPersonal, type Profile, type ServiceId, type UiOptions } from "../model/services";
+import { activeServices, channelFor, isPersonal, type Profile, type ServiceId } from "../model/services";
 
 export const panel = signal<PanelState>(INITIAL_PANEL_STATE);
 
@@ -103,8 +103,8 @@ function detect(text: string): void {
     // An answer for a text that has since changed is never used.
     if (state().text === text) commit({ ...state(), detection: { text, tag } });
   };
-  invoke<string | null>("detect_language", { text }).then(
-    (tag) => settleDetection(typeof tag === "string" ? tag : ""),
+  invoke("detect_language", { text }).then(
+    (tag) => settleDetection(tag ?? ""),
     () => settleDetection(""),
   );
 }
@@ -115,7 +115,7 @@ function lookUp(word: string): void {
     if (dictionaryWordOf(state()) === word) dictionary.value = { word, entry };
   };
   invoke("lookup_word", { word }).then(
-    (answer) => settleLookup(parseDictionaryEntry(answer)),
+    (entry) => settleLookup(entry),
     () => settleLookup(null),
   );
 }
@@ -143,15 +143,12 @@ function start(only?: ServiceId): void {
 async function load(failure: string): Promise<void> {
   const generation = ++loadGeneration;
   try {
-    const [preferences, options] = await Promise.all([
-      invoke<Preferences>("get_preferences"),
-      invoke<UiOptions>("ui_options"),
-    ]);
+    const [preferences, options] = await Promise.all([invoke("get_preferences"), invoke("ui_options")]);
     const services = activeServices(options);
     let profiles: readonly Profile[] = state().profiles;
     if (services.some(isPersonal)) {
       // Without the list the cards still work; they are only named "个人 API".
-      profiles = await invoke<Profile[]>("list_personal_profiles").catch(() => profiles);
+      profiles = await invoke("list_personal_profiles").catch(() => profiles);
     }
     if (generation !== loadGeneration) return;
     commit(applyLoad(state(), preferences, services, profiles));
@@ -162,7 +159,7 @@ async function load(failure: string): Promise<void> {
 }
 
 async function bindSelectionShortcut(): Promise<void> {
-  const preferences = await invoke<Preferences>("get_preferences").catch(() => null);
+  const preferences = await invoke("get_preferences").catch(() => null);
   if (preferences === null) return;
   await invoke("bind_shortcut", { value: preferences.shortcut }).catch(() =>
     commit({ ...state(), status: MESSAGES.shortcutUnavailable }),
@@ -174,22 +171,20 @@ function refreshQuota(): void {
   if (!insideApplication() || !s.loaded || !s.services.includes("official")) return;
   const request = ++quotaRequest;
   clearTimeout(quotaTimer);
-  invoke<Quota>("get_quota").then(
+  invoke("get_quota").then(
     (quota) => {
       if (request !== quotaRequest) return;
       commit({ ...state(), quota });
-      const delay = quotaRecheckDelay(quota, Date.now());
+      const delay = quota === null ? null : quotaRecheckDelay(quota, Date.now());
       if (delay !== null && delay <= LONGEST_TIMER) quotaTimer = setTimeout(refreshQuota, delay);
     },
     () => request === quotaRequest && commit({ ...state(), quota: null }),
   );
 }
 
-type Permissions = Readonly<{ accessibility?: unknown; screen?: unknown }>;
-
 /** First run: offers each missing permission's guide once per installation. */
 async function offerGuides(): Promise<void> {
-  const permissions = await invoke<Permissions>("permissions").catch(() => null);
+  const permissions = await invoke("permissions").catch(() => null);
   if (permissions === null) return;
   const offered: Guide[] = [];
   for (const guide of ["accessibility"] as const) {
@@ -204,7 +199,7 @@ async function offerGuides(): Promise<void> {
 /** A shown guide closes itself once its permission has been granted. */
 async function recheckGuides(): Promise<void> {
   if (state().guides.length === 0) return;
-  const permissions = await invoke<Permissions>("permissions").catch(() => null);
+  const permissions = await invoke("permissions").catch(() => null);
   if (permissions === null) return;
   const guides = state().guides.filter((guide) => permissions[guide] !== true);
   if (guides.length !== state().guides.length) commit({ ...state(), guides });

@@ -7,7 +7,8 @@
 
 import { signal } from "@preact/signals";
 import { insideApplication, invoke, listen } from "../bridge";
-import type { AccountQuota } from "../model/account";
+import type { Account, AccountQuota } from "../model/account";
+import { FALLBACK_PERMISSIONS, type Permissions } from "../model/permissions";
 import { changePreferences, preferencesSaveMessage, type Preferences } from "../model/preferences";
 import { back, canGoBack, firstPage, pageFromName, visit, type PageId } from "../model/preferences-pages";
 import {
@@ -15,28 +16,12 @@ import {
   checksInApp,
   FALLBACK_RELEASE,
   installFailureMessage,
-  installOutcome,
-  readNotice,
   UPDATE_MESSAGES,
   type ReleaseInfo,
   type UpdateNotice,
 } from "../model/updates";
 import { followPreferences, storePreferences } from "./preferences";
 import { followUiOptions, setUiOption, uiOptions } from "./ui-options";
-
-export type Permissions = Readonly<{
-  accessibility: boolean;
-  screen: boolean;
-  /** Runs through XWayland in a Wayland session: keys and screen reads are limited to X11 programs. */
-  xwayland: boolean;
-  captureShortcut: boolean;
-  captureBinding: string;
-  clipboardShortcut: boolean;
-  clipboardBinding: string;
-}>;
-
-/** The answer of `get_account`; the window reads "avatarSeed" (signed in). */
-export type Account = Readonly<Record<string, unknown>>;
 
 export type WindowState = Readonly<{
   trail: readonly PageId[];
@@ -55,16 +40,6 @@ export type WindowState = Readonly<{
   feedbackText: string;
   status: string;
 }>;
-
-export const FALLBACK_PERMISSIONS: Permissions = {
-  accessibility: false,
-  screen: false,
-  xwayland: false,
-  captureShortcut: true,
-  captureBinding: "Alt+Shift+S",
-  clipboardShortcut: false,
-  clipboardBinding: "Alt+Shift+V",
-};
 
 export const preferencesWindow = signal<WindowState>({
   trail: [firstPage(location.search)],
@@ -136,13 +111,13 @@ export function goBack(): void {
 }
 
 export async function readAccount(): Promise<void> {
-  const account = await invoke<Account | null>("get_account").catch(() => undefined);
+  const account = await invoke("get_account").catch(() => undefined);
   // A failed refresh keeps the account shown.
-  if (account !== undefined) update({ account: typeof account === "object" ? account : null });
+  if (account !== undefined) update({ account });
 }
 
 export async function readPermissions(): Promise<void> {
-  const answer = await invoke<Partial<Permissions>>("permissions").catch(() => null);
+  const answer = await invoke("permissions").catch(() => null);
   if (answer !== null) update({ permissions: { ...FALLBACK_PERMISSIONS, ...answer } });
 }
 
@@ -153,8 +128,8 @@ export async function readPermissions(): Promise<void> {
  */
 export async function readQuota(): Promise<void> {
   if (currentPage(state()) === "account") return;
-  const quota = await invoke<AccountQuota | null>("get_quota").catch(() => undefined);
-  if (quota !== undefined) update({ quota: typeof quota === "object" ? quota : null });
+  const quota = await invoke("get_quota").catch(() => undefined);
+  if (quota !== undefined) update({ quota });
 }
 
 /** After every quota read of the account page (its quota, null when it failed): the account may have changed under it. */
@@ -215,7 +190,7 @@ export function setShortcutRecording(active: boolean): void {
 
 export async function readCaptureFolder(): Promise<void> {
   try {
-    update({ captureFolder: await invoke<string>("capture_save_location") });
+    update({ captureFolder: await invoke("capture_save_location") });
   } catch {
     setStatus(MESSAGES.folderReadFailed);
   }
@@ -223,7 +198,7 @@ export async function readCaptureFolder(): Promise<void> {
 
 export async function chooseCaptureFolder(): Promise<void> {
   try {
-    update({ captureFolder: await invoke<string>("update_capture_save_location") });
+    update({ captureFolder: await invoke("update_capture_save_location") });
   } catch {
     setStatus(MESSAGES.folderUpdateFailed);
   }
@@ -244,7 +219,7 @@ export async function checkForUpdate(byUser: boolean): Promise<void> {
   const check = ++latestCheck;
   if (byUser) setStatus(UPDATE_MESSAGES.checking);
   try {
-    const notice = readNotice(await invoke("check_update"));
+    const notice = await invoke("check_update");
     if (check !== latestCheck) return;
     update({ notice });
     if (byUser) setStatus(notice === null ? UPDATE_MESSAGES.current : "");
@@ -256,7 +231,7 @@ export async function checkForUpdate(byUser: boolean): Promise<void> {
 export async function installUpdate(): Promise<void> {
   update({ installing: true });
   try {
-    const { status, dropNotice } = installOutcome(await invoke("install_update"));
+    const { status, dropNotice } = await invoke("install_update");
     update(dropNotice ? { notice: null, status } : { status });
   } catch (code) {
     setStatus(installFailureMessage(String(code)));
@@ -266,8 +241,8 @@ export async function installUpdate(): Promise<void> {
 }
 
 async function readRelease(): Promise<void> {
-  const answer = await invoke<Partial<ReleaseInfo>>("release_info").catch(() => null);
-  if (answer !== null) update({ release: { ...FALLBACK_RELEASE, ...answer } });
+  const release = await invoke("release_info").catch(() => null);
+  if (release !== null) update({ release });
 }
 
 /** "提交反馈": the form, or first the sign-in on the account page. */

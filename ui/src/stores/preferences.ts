@@ -24,7 +24,7 @@ export const preferencesState = signal<PreferencesState>({
 
 const record = new FreshRecord<Preferences>(
   {
-    read: () => invoke<Preferences>("get_preferences"),
+    read: () => invoke("get_preferences"),
     write: (preferences) => invoke("save_preferences", preferences),
   },
   ({ record: preferences, loaded, error }) => (preferencesState.value = { preferences, loaded, error }),

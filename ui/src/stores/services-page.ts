@@ -46,13 +46,13 @@ export function mountServicesPage(setStatus: (text: string) => void): () => void
   const read = () => {
     const mine = ++latestRead;
     const current = () => mounted && mine === latestRead;
-    invoke<Profile[]>("list_personal_profiles").then(
-      (profiles) => current() && update({ profiles: Array.isArray(profiles) ? profiles : [] }),
+    invoke("list_personal_profiles").then(
+      (profiles) => current() && update({ profiles }),
       // A refresh that fails keeps the list shown and says nothing; only a page without one tells why.
       (code) => current() && servicesPage.value.profiles === null && setStatus(errorMessage(String(code), "无法读取供应商，请重试。")),
     );
-    invoke<boolean>("apple_available").then(
-      (available) => mounted && update({ apple: available === true }),
+    invoke("apple_available").then(
+      (available) => mounted && update({ apple: available }),
       // Unable to tell is unable to offer.
       () => mounted && update({ apple: false }),
     );
@@ -102,7 +102,7 @@ const failed = (code: unknown): FormOutcome => ({ message: errorMessage(String(c
 export async function saveProfile(form: ProfileForm): Promise<FormOutcome> {
   let saved: Profile;
   try {
-    saved = await invoke<Profile>("save_personal_profile", saveArguments(form));
+    saved = await invoke("save_personal_profile", saveArguments(form));
   } catch (code) {
     return failed(code);
   }

@@ -13,7 +13,7 @@ let latestRead = 0;
 /** Reads the options again; a failed read keeps what is shown. */
 export async function readUiOptions(): Promise<void> {
   const read = ++latestRead;
-  const options = await invoke<UiOptions>("ui_options").catch(() => null);
+  const options = await invoke("ui_options").catch(() => null);
   if (options !== null && read === latestRead) uiOptions.value = options;
 }
 

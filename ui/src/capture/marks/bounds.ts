@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The extent of a mark, which selection outlines and hit testing uses for
 // the kinds that are filled rather than stroked.
-import type { Mark, Rect } from "./mark";
+import { isStroke, unreachable, type Mark, type Rect } from "./mark";
 import type { TextMeasurer } from "./canvas";
 import { mosaicBox } from "./mosaic";
 import { rectOfPoints, union } from "./rect";
@@ -10,6 +10,7 @@ import { textBox } from "./text-box";
 import { WATERMARK_WEIGHT } from "./watermark";
 
 export function markBounds(measurer: TextMeasurer, mark: Mark): Rect {
+  if (isStroke(mark)) return rectOfPoints(mark.points);
   switch (mark.kind) {
     case "text":
     case "watermark": {
@@ -22,7 +23,9 @@ export function markBounds(measurer: TextMeasurer, mark: Mark): Rect {
     }
     case "mosaic":
       return mosaicBox(mark);
-    default:
+    case "cover":
       return rectOfPoints(mark.points);
+    default:
+      return unreachable(mark);
   }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Draws one mark of any kind over what the canvas already shows.
-import type { Mark } from "./mark";
+import { isStroke, unreachable, type Mark, type StrokeMark } from "./mark";
 import type { Context2D } from "./canvas";
 import { drawMosaic } from "./mosaic";
 import { drawStroke } from "./stroke";
@@ -18,39 +18,28 @@ export function drawMark(context: Context2D, mark: Mark): void {
   context.fillStyle = context.strokeStyle = mark.color;
   context.lineJoin = context.lineCap = "round";
   context.lineWidth = mark.width;
-  switch (mark.kind) {
-    case "rect":
-    case "ellipse":
-    case "line":
-    case "arrow":
-    case "pen":
-    case "highlight":
-      drawStroke(context, mark);
-      break;
-    case "cover": {
-      const box = widenToPixels(rectOfEnds(mark.points));
-      context.fillRect(box.x, box.y, box.width, box.height);
-      break;
-    }
-    case "text":
-      drawText(context, mark);
-      break;
-    case "tag":
-      drawTag(context, mark);
-      break;
-    case "watermark":
-      drawWatermark(context, mark);
-      break;
-    case "mosaic":
-      drawMosaic(context, mark);
-      break;
-    default:
-      unknownKind(mark.kind);
-  }
+  if (isStroke(mark)) drawStroke(context, mark);
+  else drawFilled(context, mark);
   context.restore();
 }
 
-/** Fails to compile when a kind is added without its drawing. */
-function unknownKind(kind: never): void {
-  void kind;
+/** The kinds that are not stroked along a path. */
+function drawFilled(context: Context2D, mark: Exclude<Mark, StrokeMark>): void {
+  switch (mark.kind) {
+    case "cover": {
+      const box = widenToPixels(rectOfEnds(mark.points));
+      context.fillRect(box.x, box.y, box.width, box.height);
+      return;
+    }
+    case "text":
+      return drawText(context, mark);
+    case "tag":
+      return drawTag(context, mark);
+    case "watermark":
+      return drawWatermark(context, mark);
+    case "mosaic":
+      return drawMosaic(context, mark);
+    default:
+      return unreachable(mark);
+  }
 }

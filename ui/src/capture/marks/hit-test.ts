@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Which mark the selection tool picks under the pointer: the topmost one that
 // contains it, with a tolerance so that thin strokes can be caught.
-import type { Mark, Point } from "./mark";
+import { isStroke, unreachable, type Mark, type Point, type StrokeMark } from "./mark";
 import type { TextMeasurer } from "./canvas";
 import { markBounds } from "./bounds";
 import {
@@ -26,6 +26,7 @@ export function hitTest(measurer: TextMeasurer, marks: readonly Mark[], point: P
 }
 
 function containsPoint(measurer: TextMeasurer, mark: Mark, point: Point, tolerance: number): boolean {
+  if (isStroke(mark)) return distanceToPath(mark, point) <= strokeWidth(mark) / 2 + tolerance;
   switch (mark.kind) {
     // Tiled over the whole image, it would shadow every mark beneath it.
     case "watermark":
@@ -44,11 +45,11 @@ function containsPoint(measurer: TextMeasurer, mark: Mark, point: Point, toleran
     case "cover":
       return contains(markBounds(measurer, mark), point);
     default:
-      return distanceToPath(mark, point) <= strokeWidth(mark) / 2 + tolerance;
+      return unreachable(mark);
   }
 }
 
-function distanceToPath(mark: Mark, point: Point): number {
+function distanceToPath(mark: StrokeMark, point: Point): number {
   if (mark.kind === "rect") return distanceToRectOutline(point, rectOfEnds(mark.points));
   if (mark.kind === "ellipse") return distanceToEllipseOutline(point, rectOfEnds(mark.points));
   const heads = mark.kind === "arrow" ? arrowHeads(mark.points, mark.width) : [];

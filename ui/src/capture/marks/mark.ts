@@ -6,27 +6,22 @@ export type Point = Readonly<{ x: number; y: number }>;
 /** An axis-aligned rectangle in image pixels. */
 export type Rect = Readonly<{ x: number; y: number; width: number; height: number }>;
 
-export type MarkKind =
-  | "rect"
-  | "ellipse"
-  | "line"
-  | "arrow"
-  | "pen"
-  | "text"
-  | "tag"
-  | "mosaic"
-  | "highlight"
-  | "watermark"
-  | "cover";
 export type TextStyle = "plain" | "solid" | "outline";
 export type MaskShape = "brush" | "area";
 export type MaskAreaShape = "rectangle" | "ellipse" | "rounded";
 export type MosaicEffect = "pixel" | "gaussian";
 
-export type Mark = Readonly<{
+/** The kinds stroked along a path: shapes by their first and last point, pen-like kinds along all. */
+export type StrokeKind = "rect" | "ellipse" | "line" | "arrow" | "pen" | "highlight";
+
+/**
+ * What every mark carries. A mark keeps the colour, width and font the tool
+ * had when it was made, whether or not its kind draws with them, so that a
+ * mark handed in from outside (a test page, a benchmark) has one shape.
+ */
+type MarkBase = Readonly<{
   id: string;
-  kind: MarkKind;
-  /** Shapes use the first and last; pen-like kinds all; text, tag and watermark one. */
+  /** Shapes use the first and last; pen-like kinds and brushes all; text, tag and watermark one. */
   points: readonly Point[];
   /** Any CSS colour. */
   color: string;
@@ -34,26 +29,62 @@ export type Mark = Readonly<{
   width: number;
   /** Font size in pixels. */
   font: number;
-  text?: string;
-  textStyle?: TextStyle;
-  /** Absent means the label sits to the right of its point. */
-  tagSide?: "left";
-  /** The pointer line and dot, when they differ from the label's colour. */
-  tagColor?: string;
-  maskShape?: MaskShape;
-  maskAreaShape?: MaskAreaShape;
-  effect?: MosaicEffect;
-  /** 1–100. */
-  strength?: number;
-  /** 1–100. */
-  watermarkOpacity?: number;
 }>;
+
+// The kind-specific fields stay optional: marks made elsewhere may leave them
+// out, and drawing falls back to the same defaults `newMark` fills in.
+export type StrokeMark = MarkBase & Readonly<{ kind: StrokeKind }>;
+export type CoverMark = MarkBase & Readonly<{ kind: "cover" }>;
+export type TextMark = MarkBase & Readonly<{ kind: "text"; text?: string; textStyle?: TextStyle }>;
+export type TagMark = MarkBase &
+  Readonly<{
+    kind: "tag";
+    text?: string;
+    /** Absent means the label sits to the right of its point. */
+    tagSide?: "left";
+    /** The pointer line and dot, when they differ from the label's colour. */
+    tagColor?: string;
+  }>;
+export type WatermarkMark = MarkBase &
+  Readonly<{
+    kind: "watermark";
+    text?: string;
+    /** 1–100. */
+    watermarkOpacity?: number;
+  }>;
+export type MosaicMark = MarkBase &
+  Readonly<{
+    kind: "mosaic";
+    maskShape?: MaskShape;
+    maskAreaShape?: MaskAreaShape;
+    effect?: MosaicEffect;
+    /** 1–100. */
+    strength?: number;
+  }>;
+
+export type Mark = StrokeMark | CoverMark | TextMark | TagMark | WatermarkMark | MosaicMark;
+export type MarkKind = Mark["kind"];
+/** The mark of one kind (or of any of several). */
+export type MarkOf<K extends MarkKind> = Mark & Readonly<{ kind: K }>;
+/** What may be given for a new mark of a kind; for every kind at once, whatever one of them takes. */
+export type MarkFields<K extends MarkKind = MarkKind> = K extends MarkKind ? Partial<Omit<MarkOf<K>, "kind">> : never;
+
+export const STROKE_KINDS: readonly StrokeKind[] = ["rect", "ellipse", "line", "arrow", "pen", "highlight"];
+
+export function isStroke(mark: Mark): mark is StrokeMark {
+  return (STROKE_KINDS as readonly MarkKind[]).includes(mark.kind);
+}
+
+/** Fails to compile when a switch over kinds misses one; a kind from outside that is none of them lands here. */
+export function unreachable(value: never): never {
+  throw new Error(`unknown mark kind: ${JSON.stringify(value)}`);
+}
 
 export const DEFAULT_STRENGTH = 50;
 export const DEFAULT_WATERMARK_OPACITY = 30;
 
 /** What a new mark of a kind starts with beyond the editor's tool defaults. */
-const KIND_DEFAULTS: Partial<Record<MarkKind, Partial<Mark>>> = {
+const KIND_DEFAULTS: { readonly [K in MarkKind]?: MarkFields<K> } = {
   text: { text: "", textStyle: "plain" },
   tag: { text: "" },
   watermark: { text: "", watermarkOpacity: DEFAULT_WATERMARK_OPACITY },
@@ -61,7 +92,7 @@ const KIND_DEFAULTS: Partial<Record<MarkKind, Partial<Mark>>> = {
 };
 
 /** A mark of `kind` with a fresh identifier; `fields` override the defaults. */
-export function newMark(kind: MarkKind, fields: Partial<Omit<Mark, "kind">> = {}): Mark {
+export function newMark<K extends MarkKind>(kind: K, fields?: NoInfer<MarkFields<K>>): MarkOf<K> {
   return {
     id: crypto.randomUUID(),
     points: [],
@@ -71,5 +102,5 @@ export function newMark(kind: MarkKind, fields: Partial<Omit<Mark, "kind">> = {}
     ...KIND_DEFAULTS[kind],
     ...fields,
     kind,
-  };
+  } as MarkOf<K>;
 }

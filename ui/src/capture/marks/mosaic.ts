@@ -2,7 +2,7 @@
 // A mosaic hides what is under it: the area is scaled down and back up, blocky
 // for pixelation, smoothed and blurred for a Gaussian, then limited to the
 // brush stroke or the area's shape.
-import type { Mark, Rect } from "./mark";
+import type { MosaicMark, Rect } from "./mark";
 import type { Context2D } from "./canvas";
 import { context2d, newCanvas } from "./canvas";
 import { blurPixels } from "./gaussian-blur";
@@ -11,21 +11,21 @@ import { tracePolyline } from "./stroke";
 import { grow, intersect, isEmpty, rectOfEnds, rectOfPoints, widenToPixels } from "./rect";
 
 /** Half the width of a mosaic brush stroke. */
-export function brushRadius(mark: Mark): number {
+export function brushRadius(mark: MosaicMark): number {
   return Math.max(8, mark.width);
 }
 
-export function isBrush(mark: Mark): boolean {
+export function isBrush(mark: MosaicMark): boolean {
   return (mark.maskShape ?? "brush") === "brush";
 }
 
 /** The box a mosaic covers before it is limited to the image: a brush's grown by its radius. */
-export function mosaicBox(mark: Mark): Rect {
+export function mosaicBox(mark: MosaicMark): Rect {
   return isBrush(mark) ? grow(rectOfPoints(mark.points), brushRadius(mark)) : rectOfEnds(mark.points);
 }
 
 /** The whole pixels a mosaic changes on an image `width` × `height`; empty when none. */
-export function mosaicArea(mark: Mark, width: number, height: number): Rect {
+export function mosaicArea(mark: MosaicMark, width: number, height: number): Rect {
   return intersect(widenToPixels(mosaicBox(mark)), { x: 0, y: 0, width, height });
 }
 
@@ -34,7 +34,7 @@ export function roundedRadius(area: Rect): number {
   return Math.min(area.width, area.height) / 5;
 }
 
-export function drawMosaic(context: Context2D, mark: Mark): void {
+export function drawMosaic(context: Context2D, mark: MosaicMark): void {
   const area = mosaicArea(mark, context.canvas.width, context.canvas.height);
   if (isEmpty(area) || mark.points.length === 0) return;
   const gaussian = mark.effect === "gaussian";
@@ -62,12 +62,12 @@ export function drawMosaic(context: Context2D, mark: Mark): void {
 }
 
 /** The shape an area mosaic is limited to: its own box, whole pixels, even where the image cuts it. */
-export function maskBox(mark: Mark): Rect {
+export function maskBox(mark: MosaicMark): Rect {
   return widenToPixels(rectOfEnds(mark.points));
 }
 
 /** Paints the mask of `mark` opaque on the patch over `area`; false when the whole area is kept. */
-function paintMask(patch: Context2D, mark: Mark, area: Rect): boolean {
+function paintMask(patch: Context2D, mark: MosaicMark, area: Rect): boolean {
   const shape = isBrush(mark) ? "brush" : (mark.maskAreaShape ?? "rectangle");
   if (shape === "rectangle") return false;
   patch.save();

@@ -2,7 +2,7 @@
 // Translated text drawn back over the box its source lines came from: the box
 // is covered in white and the text set in the largest size whose wrapped lines
 // still fit the box's height.
-import type { Mark, Rect } from "./mark";
+import type { CoverMark, Rect, TextMark } from "./mark";
 import { newMark } from "./mark";
 import type { TextMeasurer } from "./canvas";
 import { measure } from "./text-box";
@@ -45,7 +45,7 @@ export function fitFontSize(measurer: TextMeasurer, box: Rect, lines: readonly s
 }
 
 /** A white cover over `box` and, per wrapped line of `text`, a plain text mark at the fitted size. */
-export function fitOverlayText(measurer: TextMeasurer, box: Rect, text: string): Mark[] {
+export function fitOverlayText(measurer: TextMeasurer, box: Rect, text: string): [CoverMark, ...TextMark[]] {
   const lines = text.trim().split(/\r\n|\r|\n/);
   const size = fitFontSize(measurer, box, lines);
   const cover = newMark("cover", {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The stroked kinds: rectangles, ellipses, lines, arrows, pen and highlighter
 // strokes, and the path each is stroked along.
-import type { Mark, Point } from "./mark";
+import type { Point, StrokeMark } from "./mark";
 import type { Context2D } from "./canvas";
 import { distance } from "./distance";
 import { rectOfEnds } from "./rect";
@@ -10,7 +10,7 @@ export const HIGHLIGHT_ALPHA = 0.38;
 const ARROW_HEAD_ANGLE = 0.48;
 
 /** The line width a mark is stroked with: the highlighter is always broad. */
-export function strokeWidth(mark: Mark): number {
+export function strokeWidth(mark: StrokeMark): number {
   return mark.kind === "highlight" ? Math.max(8, 4 * mark.width) : mark.width;
 }
 
@@ -27,7 +27,7 @@ export function arrowHeads(points: readonly Point[], width: number): [Point, Poi
   ]);
 }
 
-export function drawStroke(context: Context2D, mark: Mark): void {
+export function drawStroke(context: Context2D, mark: StrokeMark): void {
   context.lineWidth = strokeWidth(mark);
   if (mark.kind === "highlight") context.globalAlpha = HIGHLIGHT_ALPHA;
   context.beginPath();

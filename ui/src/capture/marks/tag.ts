@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A tag: a label box beside its point, joined to it by a pointer line ending
 // in a dot. Clicking the dot flips the label to the other side.
-import type { Mark, Point, Rect } from "./mark";
+import type { Mark, Point, Rect, TagMark } from "./mark";
 import type { Context2D, TextMeasurer } from "./canvas";
 import { contrastColor } from "./contrast";
 import { distance } from "./distance";
@@ -20,7 +20,7 @@ export type TagLayout = Readonly<{
 }>;
 
 /** The geometry of a tag whose text is `textWidth` pixels wide. */
-export function tagLayout(mark: Mark, textWidth: number): TagLayout {
+export function tagLayout(mark: TagMark, textWidth: number): TagLayout {
   const point = mark.points[0] ?? { x: 0, y: 0 };
   const font = mark.font;
   const gap = 0.4 * font;
@@ -40,11 +40,11 @@ export function tagLayout(mark: Mark, textWidth: number): TagLayout {
   };
 }
 
-export function measuredTagLayout(measurer: TextMeasurer, mark: Mark): TagLayout {
+export function measuredTagLayout(measurer: TextMeasurer, mark: TagMark): TagLayout {
   return tagLayout(mark, measure(measurer, mark.text ?? "", mark.font).width);
 }
 
-export function drawTag(context: Context2D, mark: Mark): void {
+export function drawTag(context: Context2D, mark: TagMark): void {
   const layout = measuredTagLayout(context, mark);
   const { point, box, pointerEnd } = layout;
   context.strokeStyle = context.fillStyle = mark.tagColor ?? mark.color;
@@ -73,13 +73,13 @@ export function onTagDot(mark: Mark, point: Point, tolerance: number): boolean {
 }
 
 /** The same tag with its label on the other side of its point. */
-export function flipTagSide(mark: Mark): Mark {
+export function flipTagSide(mark: TagMark): TagMark {
   const { tagSide, ...rest } = mark;
   return tagSide === "left" ? rest : { ...rest, tagSide: "left" };
 }
 
 /** A new tag placed so that its label stays left of `rightEdge` (the image's or the crop's): opened to the left when it would cross it. */
-export function placeTag(measurer: TextMeasurer, mark: Mark, rightEdge: number): Mark {
+export function placeTag(measurer: TextMeasurer, mark: TagMark, rightEdge: number): TagMark {
   const { box } = measuredTagLayout(measurer, { ...mark, tagSide: undefined });
   return box.x + box.width > rightEdge ? { ...mark, tagSide: "left" } : mark;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The box around a text mark: what a solid style fills, an outlined one sits
 // in, and what selection takes as the mark's extent.
-import type { Mark } from "./mark";
+import type { TextMark, WatermarkMark } from "./mark";
 import type { TextMeasurer } from "./canvas";
 import { markFont } from "./text-font";
 
@@ -25,7 +25,7 @@ export function measure(measurer: TextMeasurer, text: string, font: number, weig
 }
 
 /** The box of a text mark (or a watermark's single copy) whose top-left is its point. */
-export function textBox(measurer: TextMeasurer, mark: Mark, weight?: number): TextBox {
+export function textBox(measurer: TextMeasurer, mark: TextMark | WatermarkMark, weight?: number): TextBox {
   const origin = mark.points[0] ?? { x: 0, y: 0 };
   const font = mark.font;
   const metrics = measure(measurer, mark.text ?? "", font, weight);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // A text mark in one of its styles: plain letters in the colour, letters on a
 // filled box, or outlined letters.
-import type { Mark } from "./mark";
+import type { TextMark } from "./mark";
 import type { Context2D } from "./canvas";
 import { contrastColor } from "./contrast";
 import { markFont } from "./text-font";
 import { textBox } from "./text-box";
 
-export function drawText(context: Context2D, mark: Mark): void {
+export function drawText(context: Context2D, mark: TextMark): void {
   const text = mark.text ?? "";
   const origin = mark.points[0];
   if (!origin) return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A watermark: its text tiled over the whole image in staggered rows, turned
 // by −π/8 about the centre so that the copies reach every corner.
-import type { Mark, Point } from "./mark";
+import type { Point, WatermarkMark } from "./mark";
 import { DEFAULT_WATERMARK_OPACITY } from "./mark";
 import type { Context2D } from "./canvas";
 import { markFont } from "./text-font";
@@ -34,7 +34,7 @@ export function watermarkAlpha(opacity: number | undefined): number {
   return percent / 100;
 }
 
-export function drawWatermark(context: Context2D, mark: Mark): void {
+export function drawWatermark(context: Context2D, mark: WatermarkMark): void {
   const text = mark.text ?? "";
   const { width, height } = context.canvas;
   const textWidth = measure(context, text, mark.font, WATERMARK_WEIGHT).width;

@@ -5,29 +5,34 @@
 // and the markers of detected QR codes.
 
 import { useEffect, useRef } from "preact/hooks";
-import { contrastColor, markBounds, render, type Rect, type TextStyle } from "../../capture/marks";
+import { contrastColor, markBounds, render, type Point, type Rect, type TextMeasurer, type TextStyle } from "../../capture/marks";
+import { selectedMark, shownMarks, type EditorModel } from "../../model/capture-editor-state";
 import { currentState } from "../../model/capture-history";
 import { toImagePoint, type CanvasView } from "../../model/capture-pointer";
-import {
-  closeField,
-  fieldClick,
-  measurer,
-  pointerDown,
-  pointerMove,
-  pointerUp,
-  selectedMark,
-  shownMarks,
-  showCode,
-  typeField,
-  type EditorModel,
-} from "../../stores/capture-editor";
 import styles from "./capture-editor.module.css";
 
 const EDITING_COLOR = "#7852b3";
 
-type Props = { model: EditorModel; view: CanvasView; disabled: boolean };
+type Props = {
+  model: EditorModel;
+  view: CanvasView;
+  disabled: boolean;
+  /** Measures the selected mark's text for its outline. */
+  measurer: TextMeasurer;
+  /** Pointer input in image pixels, with the canvas's CSS pixels per image pixel. */
+  onPointerDown: (point: Point, scale: number) => void;
+  onPointerMove: (point: Point) => void;
+  onPointerUp: (scale: number) => void;
+  /** A click with the text or tag tool. */
+  onFieldClick: (point: Point, scale: number) => void;
+  onTypeField: (text: string) => void;
+  /** The field closes: kept (Enter, focus leaving) or dropped (Escape). */
+  onCloseField: (keep: boolean) => void;
+  onShowCode: (index: number) => void;
+};
 
-export function EditorCanvas({ model, view, disabled }: Props) {
+export function EditorCanvas(props: Props) {
+  const { model, view, disabled, measurer, onPointerDown, onPointerMove, onPointerUp, onFieldClick, onTypeField, onCloseField, onShowCode } = props;
   const canvas = useRef<HTMLCanvasElement>(null);
   const { image, history, drag, pane, field } = model;
   const crop = currentState(history).crop;
@@ -42,7 +47,7 @@ export function EditorCanvas({ model, view, disabled }: Props) {
     target.height = rendered.height;
     const context = target.getContext("2d")!;
     context.drawImage(rendered, 0, 0);
-    drawAids(context, crop, drag?.kind === "crop" ? spanned(drag.from, drag.to) : null, selected && !drag ? markBounds(measurer(), selected) : null);
+    drawAids(context, crop, drag?.kind === "crop" ? spanned(drag.from, drag.to) : null, selected && !drag ? markBounds(measurer, selected) : null);
   });
 
   const pointAt = (event: PointerEvent) => {
@@ -64,15 +69,15 @@ export function EditorCanvas({ model, view, disabled }: Props) {
           if (model.tool === "text" || model.tool === "tag") {
             // The field opens on release, or its own focus would be taken by the press.
             event.preventDefault();
-            fieldClick(pointAt(event), view.scale);
+            onFieldClick(pointAt(event), view.scale);
             return;
           }
           (event.currentTarget as HTMLElement).setPointerCapture(event.pointerId);
-          pointerDown(pointAt(event), view.scale);
+          onPointerDown(pointAt(event), view.scale);
         }}
-        onPointerMove={(event) => model.drag && pointerMove(pointAt(event))}
-        onPointerUp={() => pointerUp(view.scale)}
-        onPointerCancel={() => pointerUp(view.scale)}
+        onPointerMove={(event) => model.drag && onPointerMove(pointAt(event))}
+        onPointerUp={() => onPointerUp(view.scale)}
+        onPointerCancel={() => onPointerUp(view.scale)}
       />
       {field && (
         <input
@@ -86,16 +91,16 @@ export function EditorCanvas({ model, view, disabled }: Props) {
             fontSize: `${model.settings.font * view.scale}px`,
             ...fieldLook(field.kind, model.settings.textStyle, model.settings.color),
           }}
-          onInput={(event) => typeField((event.currentTarget as HTMLInputElement).value)}
+          onInput={(event) => onTypeField((event.currentTarget as HTMLInputElement).value)}
           onKeyDown={(event) => {
             if (event.isComposing) return;
-            if (event.key === "Enter") closeField(true);
-            else if (event.key === "Escape") closeField(false);
+            if (event.key === "Enter") onCloseField(true);
+            else if (event.key === "Escape") onCloseField(false);
             else return;
             event.preventDefault();
             event.stopPropagation();
           }}
-          onBlur={() => closeField(true)}
+          onBlur={() => onCloseField(true)}
         />
       )}
       {pane?.mode === "qr" &&
@@ -111,7 +116,7 @@ export function EditorCanvas({ model, view, disabled }: Props) {
                 left: `${(code.bounds.x + code.bounds.w / 2) * view.width}px`,
                 top: `${(code.bounds.y + code.bounds.h / 2) * view.height}px`,
               }}
-              onClick={() => showCode(index)}
+              onClick={() => onShowCode(index)}
             >
               {index + 1}
             </button>

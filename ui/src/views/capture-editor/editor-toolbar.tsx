@@ -7,17 +7,9 @@ import { Copy, Download, GripVertical, Languages, Pin, QrCode, Redo2, ScanText, 
 import { IconButton } from "../../components/icon-button";
 import { DESKTOP_WORDS } from "../../model/desktop-words";
 import { LANGUAGES } from "../../model/languages";
+import type { EditorModel } from "../../model/capture-editor-state";
 import { canRedo, canUndo } from "../../model/capture-history";
-import type { Tool } from "../../model/capture-tools";
-import {
-  chooseTool,
-  deleteSelected,
-  redo,
-  runAction,
-  undo,
-  cancelEditor,
-  type EditorModel,
-} from "../../stores/capture-editor";
+import type { EditorAction, Tool } from "../../model/capture-tools";
 import { DRAWING_TOOLS, EDITING_TOOLS, EFFECT_TOOLS, TOOL_FACES } from "./tools";
 import styles from "./capture-editor.module.css";
 
@@ -27,6 +19,14 @@ type Props = {
   /** Moves the toolbar by a step, or back home with null. */
   onMove: (step: { dx: number; dy: number } | null) => void;
   onGrab: (event: PointerEvent) => void;
+  onChooseTool: (tool: Tool) => void;
+  /** Runs an action; in-place translation may name its target language. */
+  onRun: (action: EditorAction, target?: string) => void;
+  onUndo: () => void;
+  onRedo: () => void;
+  onDelete: () => void;
+  /** "取消": the editor closes without a result. */
+  onCancel: () => void;
 };
 
 const STEP = 16;
@@ -37,7 +37,7 @@ const ARROWS: Readonly<Record<string, { dx: number; dy: number }>> = {
   ArrowDown: { dx: 0, dy: STEP },
 };
 
-export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
+export function EditorToolbar({ model, disabled, onMove, onGrab, onChooseTool, onRun, onUndo, onRedo, onDelete, onCancel }: Props) {
   const toolButton = (tool: Tool) => (
     <span key={tool} data-tool-button={tool}>
       <IconButton
@@ -45,7 +45,7 @@ export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
         icon={TOOL_FACES[tool].icon}
         pressed={model.tool === tool}
         disabled={disabled}
-        onClick={() => chooseTool(tool)}
+        onClick={() => onChooseTool(tool)}
       />
     </span>
   );
@@ -72,15 +72,15 @@ export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
       <span class={styles.divider} aria-hidden="true" />
       {EFFECT_TOOLS.map(toolButton)}
       <span class={styles.divider} aria-hidden="true" />
-      <IconButton label="固定到屏幕" icon={Pin} disabled={disabled} onClick={() => runAction("pin")} />
-      <IconButton label="翻译截图文字" tooltip="翻译" icon={Languages} disabled={disabled} onClick={() => runAction("translate")} />
+      <IconButton label="固定到屏幕" icon={Pin} disabled={disabled} onClick={() => onRun("pin")} />
+      <IconButton label="翻译截图文字" tooltip="翻译" icon={Languages} disabled={disabled} onClick={() => onRun("translate")} />
       <span class={styles.overlayGroup}>
         <IconButton
           label="原位覆盖译文"
           tooltip="用当前翻译服务覆盖选区文字"
           icon={WholeWord}
           disabled={disabled}
-          onClick={() => runAction("overlay")}
+          onClick={() => onRun("overlay")}
           testId="editor-overlay"
         />
         <select
@@ -89,7 +89,7 @@ export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
           title="截图翻译目标语言"
           value={model.overlayTarget}
           disabled={disabled}
-          onChange={(event) => runAction("overlay", (event.currentTarget as HTMLSelectElement).value)}
+          onChange={(event) => onRun("overlay", (event.currentTarget as HTMLSelectElement).value)}
         >
           <option value="">自动</option>
           {LANGUAGES.map((language) => (
@@ -99,27 +99,27 @@ export function EditorToolbar({ model, disabled, onMove, onGrab }: Props) {
           ))}
         </select>
       </span>
-      <IconButton label="取出文字" icon={ScanText} disabled={disabled} onClick={() => runAction("ocr")} />
-      <IconButton label="识别二维码" icon={QrCode} disabled={disabled} onClick={() => runAction("qr")} />
+      <IconButton label="取出文字" icon={ScanText} disabled={disabled} onClick={() => onRun("ocr")} />
+      <IconButton label="识别二维码" icon={QrCode} disabled={disabled} onClick={() => onRun("qr")} />
       <span class={styles.divider} aria-hidden="true" />
-      <IconButton label="撤销" icon={Undo2} disabled={disabled || !canUndo(model.history)} onClick={undo} />
-      <IconButton label="重做" icon={Redo2} disabled={disabled || !canRedo(model.history)} onClick={redo} />
-      <IconButton label="删除" icon={Trash2} disabled={disabled || model.selected === null} onClick={deleteSelected} />
+      <IconButton label="撤销" icon={Undo2} disabled={disabled || !canUndo(model.history)} onClick={onUndo} />
+      <IconButton label="重做" icon={Redo2} disabled={disabled || !canRedo(model.history)} onClick={onRedo} />
+      <IconButton label="删除" icon={Trash2} disabled={disabled || model.selected === null} onClick={onDelete} />
       {EDITING_TOOLS.map(toolButton)}
       <IconButton
         label="复制图片"
         tooltip={DESKTOP_WORDS.copyImageHint.text}
         icon={Copy}
         disabled={disabled}
-        onClick={() => runAction("copy")}
+        onClick={() => onRun("copy")}
       />
-      <FinishingGroup disabled={disabled} />
+      <FinishingGroup disabled={disabled} onRun={onRun} onCancel={onCancel} />
     </div>
   );
 }
 
 /** "保存 PNG", "取消" and "完成并复制图片", at the toolbar's end; only the last in words, to fit the smallest editor. */
-function FinishingGroup({ disabled }: { disabled: boolean }) {
+function FinishingGroup({ disabled, onRun, onCancel }: Pick<Props, "disabled" | "onRun" | "onCancel">) {
   return (
     <span class={styles.finishing} role="group" aria-label="完成截图">
       <IconButton
@@ -127,9 +127,9 @@ function FinishingGroup({ disabled }: { disabled: boolean }) {
         tooltip={DESKTOP_WORDS.savePngHint.text}
         icon={Download}
         disabled={disabled}
-        onClick={() => runAction("save_png")}
+        onClick={() => onRun("save_png")}
       />
-      <IconButton label="取消" tooltip="取消 · Esc" icon={X} onClick={cancelEditor} />
+      <IconButton label="取消" tooltip="取消 · Esc" icon={X} onClick={onCancel} />
       <button
         type="button"
         class={styles.textButton}
@@ -137,7 +137,7 @@ function FinishingGroup({ disabled }: { disabled: boolean }) {
         aria-label="完成并复制图片"
         title={DESKTOP_WORDS.finishHint.text}
         disabled={disabled}
-        onClick={() => runAction("finish")}
+        onClick={() => onRun("finish")}
       >
         完成
       </button>

@@ -4,23 +4,11 @@
 // and the toolbar band above or below it.
 
 import { useEffect, useLayoutEffect, useRef, useState } from "preact/hooks";
+import { imageSize, isBusy, type EditorModel } from "../../model/capture-editor-state";
 import { currentState } from "../../model/capture-history";
 import type { CanvasView } from "../../model/capture-pointer";
 import type { CaptureResult } from "../../model/capture-control";
-import {
-  cancelEditor,
-  closePane,
-  deleteSelected,
-  editor,
-  imageSize,
-  isBusy,
-  leaveEditor,
-  openEditor,
-  redo,
-  runAction,
-  undo,
-  type EditorModel,
-} from "../../stores/capture-editor";
+import * as store from "../../stores/capture-editor";
 import { EditorCanvas } from "./editor-canvas";
 import { EditorToolbar } from "./editor-toolbar";
 import { OptionsBar } from "./options-bar";
@@ -33,14 +21,14 @@ const MARGIN = 8;
 
 export function CaptureEditor({ capture }: { capture: CaptureResult }) {
   useEffect(() => {
-    openEditor(capture);
+    store.openEditor(capture);
     document.documentElement.dataset.captureEditor = "true";
     return () => {
-      leaveEditor();
+      store.leaveEditor();
       delete document.documentElement.dataset.captureEditor;
     };
   }, [capture.imageId]);
-  const model = editor.value;
+  const model = store.editor.value;
   useEditorKeys(model);
   if (!model || model.capture.imageId !== capture.imageId) return null;
   return <EditorLayout model={model} />;
@@ -119,9 +107,31 @@ function EditorLayout({ model }: { model: EditorModel }) {
   const band = (
     <div class={styles.band} style={{ height: `${toolbarBand(window.innerWidth)}px` }}>
       <div class={styles.bandCard} ref={toolbar} style={{ transform: `translate(${offset.x}px, ${offset.y}px)`, marginRight: `${inset}px` }}>
-        <EditorToolbar model={model} disabled={disabled} onMove={moveToolbar} onGrab={grab} />
-        {!locked && <OptionsBar model={model} disabled={isBusy(model)} />}
-        <StatusArea model={model} />
+        <EditorToolbar
+          model={model}
+          disabled={disabled}
+          onMove={moveToolbar}
+          onGrab={grab}
+          onChooseTool={store.chooseTool}
+          onRun={store.runAction}
+          onUndo={store.undo}
+          onRedo={store.redo}
+          onDelete={store.deleteSelected}
+          onCancel={store.cancelEditor}
+        />
+        {!locked && (
+          <OptionsBar
+            model={model}
+            disabled={isBusy(model)}
+            onChangeSettings={store.changeSettings}
+            onRetext={store.retextSelected}
+            onFlipTag={store.flipSelectedTag}
+            onEditWatermark={store.editWatermark}
+            onCommitWatermark={store.commitWatermark}
+            onDiscardWatermark={store.discardWatermark}
+          />
+        )}
+        <StatusArea model={model} onCancelOverlay={store.cancelOverlay} />
       </div>
     </div>
   );
@@ -134,10 +144,31 @@ function EditorLayout({ model }: { model: EditorModel }) {
         data-pane={docked ? (pane.offset > 0 ? "right" : "left") : undefined}
         style={{ paddingRight: `${inset}px`, paddingLeft: `${MARGIN}px` }}
       >
-        {model.image && <EditorCanvas model={model} view={view} disabled={disabled} />}
+        {model.image && (
+          <EditorCanvas
+            model={model}
+            view={view}
+            disabled={disabled}
+            measurer={store.measurer()}
+            onPointerDown={store.pointerDown}
+            onPointerMove={store.pointerMove}
+            onPointerUp={store.pointerUp}
+            onFieldClick={store.fieldClick}
+            onTypeField={store.typeField}
+            onCloseField={store.closeField}
+            onShowCode={store.showCode}
+          />
+        )}
         {pane && (
           <div class={docked ? styles.paneDock : styles.paneOver} style={docked ? { width: `${paneWidth}px` } : undefined}>
-            <ResultPane pane={pane} />
+            <ResultPane
+              pane={pane}
+              onClose={store.closePane}
+              onChange={store.changePane}
+              onTranslate={() => store.runAction("translate")}
+              onOpenLink={store.openLink}
+              onCopy={store.copyPaneText}
+            />
           </div>
         )}
       </div>
@@ -157,7 +188,7 @@ function useEditorKeys(model: EditorModel | null) {
   useEffect(() => {
     if (!ready) return;
     const onKey = (event: KeyboardEvent) => {
-      const m = editor.value;
+      const m = store.editor.value;
       if (!m || event.isComposing || m.progress !== null) return;
       const target = event.target as HTMLElement | null;
       if (target?.closest("input, textarea, select, [contenteditable]")) return;
@@ -165,12 +196,12 @@ function useEditorKeys(model: EditorModel | null) {
       if (m.pane && event.key !== "Escape") return;
       const command = event.ctrlKey && !event.altKey && !event.metaKey;
       const key = event.key.toLowerCase();
-      if (command && key === "c") runAction("copy");
-      else if (command && key === "s") runAction("save_png");
-      else if (command && key === "z") (event.shiftKey ? redo : undo)();
-      else if (event.key === "Enter" && !command && !target?.closest("button")) runAction("finish");
-      else if (event.key === "Escape") (m.pane ? closePane : cancelEditor)();
-      else if (event.key === "Delete" || event.key === "Backspace") deleteSelected();
+      if (command && key === "c") store.runAction("copy");
+      else if (command && key === "s") store.runAction("save_png");
+      else if (command && key === "z") (event.shiftKey ? store.redo : store.undo)();
+      else if (event.key === "Enter" && !command && !target?.closest("button")) store.runAction("finish");
+      else if (event.key === "Escape") (m.pane ? store.closePane : store.cancelEditor)();
+      else if (event.key === "Delete" || event.key === "Backspace") store.deleteSelected();
       else return;
       event.preventDefault();
     };

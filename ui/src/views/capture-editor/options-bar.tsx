@@ -5,8 +5,9 @@
 // pressed or the focus leaves the bar.
 
 import { Check, FlipHorizontal2 } from "lucide-preact";
-import type { Mark, MarkKind } from "../../capture/marks";
+import type { MarkKind } from "../../capture/marks";
 import { IconButton } from "../../components/icon-button";
+import { selectedMark, type EditorModel } from "../../model/capture-editor-state";
 import {
   checkColor,
   FONT_SIZES,
@@ -14,47 +15,42 @@ import {
   MOSAIC_SIZES,
   mosaicSizeTitle,
   optionGroups,
+  settingsOf,
   showsMosaicSize,
   SWATCHES,
   type ToolSettings,
+  type WatermarkDraft,
 } from "../../model/capture-tools";
-import { flipTagSide } from "../../capture/marks";
-import {
-  changeSelected,
-  changeSettings,
-  commitWatermark,
-  discardWatermark,
-  editWatermark,
-  selectedMark,
-  type EditorModel,
-} from "../../stores/capture-editor";
 import styles from "./capture-editor.module.css";
 
-/** The settings a selected mark shows, read back from the mark itself. */
-function settingsOf(mark: Mark, fallback: ToolSettings): ToolSettings {
-  return {
-    color: mark.kind === "tag" ? (mark.tagColor ?? mark.color) : mark.color,
-    width: mark.kind === "mosaic" ? fallback.width : mark.width,
-    font: mark.font,
-    textStyle: mark.textStyle ?? fallback.textStyle,
-    maskShape: mark.maskShape ?? fallback.maskShape,
-    maskAreaShape: mark.maskAreaShape ?? fallback.maskAreaShape,
-    effect: mark.effect ?? fallback.effect,
-    strength: mark.strength ?? fallback.strength,
-    mosaicSize: mark.kind === "mosaic" ? mark.width : fallback.mosaicSize,
-  };
-}
+type Props = {
+  model: EditorModel;
+  disabled: boolean;
+  /** Settings for the next mark, or for the selected one. */
+  onChangeSettings: (fields: Partial<ToolSettings>) => void;
+  /** New words for the selected text or tag. */
+  onRetext: (text: string) => void;
+  onFlipTag: () => void;
+} & WatermarkCallbacks;
 
-export function OptionsBar({ model, disabled }: { model: EditorModel; disabled: boolean }) {
+type WatermarkCallbacks = {
+  onEditWatermark: (fields: Partial<WatermarkDraft>) => void;
+  /** Enter, or the focus leaving the bar: the draft is kept. */
+  onCommitWatermark: () => void;
+  /** Escape: back to the stored watermark. */
+  onDiscardWatermark: () => void;
+};
+
+export function OptionsBar({ model, disabled, onChangeSettings, onRetext, onFlipTag, ...watermark }: Props) {
   const selected = selectedMark(model);
   const kind: MarkKind | null = selected?.kind ?? (model.tool === "select" || model.tool === "crop" ? null : model.tool);
   if (kind === null) return null;
-  if (kind === "watermark") return <WatermarkOptions model={model} disabled={disabled} />;
+  if (kind === "watermark") return <WatermarkOptions draft={model.watermark} disabled={disabled} {...watermark} />;
   const groups = optionGroups(kind);
   const settings = selected ? settingsOf(selected, model.settings) : model.settings;
   return (
     <div class={styles.options} role="group" aria-label="工具选项" data-testid="editor-options">
-      {groups.mosaic && <MosaicOptions settings={settings} disabled={disabled} />}
+      {groups.mosaic && <MosaicOptions settings={settings} disabled={disabled} onChangeSettings={onChangeSettings} />}
       {groups.textStyle && (
         <Choice
           label="文字样式"
@@ -65,7 +61,7 @@ export function OptionsBar({ model, disabled }: { model: EditorModel; disabled: 
             ["outline", "描边字"],
           ]}
           disabled={disabled}
-          onChoose={(textStyle) => changeSettings({ textStyle })}
+          onChoose={(textStyle) => onChangeSettings({ textStyle })}
         />
       )}
       {groups.lineWidth && (
@@ -74,24 +70,23 @@ export function OptionsBar({ model, disabled }: { model: EditorModel; disabled: 
           current={settings.width}
           title={(n) => `线宽 ${n} 像素`}
           disabled={disabled}
-          onChoose={(width) => changeSettings({ width })}
+          onChoose={(width) => onChangeSettings({ width })}
         />
       )}
-      {groups.colors && <Swatches color={settings.color} disabled={disabled} onChoose={(color) => changeSettings({ color })} />}
+      {groups.colors && <Swatches color={settings.color} disabled={disabled} onChoose={(color) => onChangeSettings({ color })} />}
       {groups.font && (
         <>
           {selected?.kind === "tag" && (
-            <IconButton label="翻转标签方向" icon={FlipHorizontal2} disabled={disabled} onClick={() => changeSelected(flipTagSide)} />
+            <IconButton label="翻转标签方向" icon={FlipHorizontal2} disabled={disabled} onClick={onFlipTag} />
           )}
           {selected && (
             <input
               class={styles.optionText}
               aria-label="标注文字"
-              value={selected.text ?? ""}
+              value={"text" in selected ? (selected.text ?? "") : ""}
               disabled={disabled}
               onChange={(event) => {
-                const text = (event.currentTarget as HTMLInputElement).value;
-                if (text.trim() !== "") changeSelected((mark) => ({ ...mark, text }));
+                onRetext((event.currentTarget as HTMLInputElement).value);
               }}
             />
           )}
@@ -100,7 +95,7 @@ export function OptionsBar({ model, disabled }: { model: EditorModel; disabled: 
             <select
               value={String(settings.font)}
               disabled={disabled}
-              onChange={(event) => changeSettings({ font: Number((event.currentTarget as HTMLSelectElement).value) })}
+              onChange={(event) => onChangeSettings({ font: Number((event.currentTarget as HTMLSelectElement).value) })}
             >
               {FONT_SIZES.map((size) => (
                 <option key={size} value={String(size)}>
@@ -115,7 +110,11 @@ export function OptionsBar({ model, disabled }: { model: EditorModel; disabled: 
   );
 }
 
-function MosaicOptions({ settings, disabled }: { settings: ToolSettings; disabled: boolean }) {
+function MosaicOptions({
+  settings,
+  disabled,
+  onChangeSettings,
+}: { settings: ToolSettings; disabled: boolean } & Pick<Props, "onChangeSettings">) {
   const { effect, maskShape, maskAreaShape, mosaicSize, strength } = settings;
   return (
     <>
@@ -127,7 +126,7 @@ function MosaicOptions({ settings, disabled }: { settings: ToolSettings; disable
           ["gaussian", "高斯模糊"],
         ]}
         disabled={disabled}
-        onChoose={(value) => changeSettings({ effect: value })}
+        onChoose={(value) => onChangeSettings({ effect: value })}
       />
       <Choice
         label="打码范围"
@@ -137,7 +136,7 @@ function MosaicOptions({ settings, disabled }: { settings: ToolSettings; disable
           ["area", "框选打码"],
         ]}
         disabled={disabled}
-        onChoose={(value) => changeSettings({ maskShape: value })}
+        onChoose={(value) => onChangeSettings({ maskShape: value })}
       />
       {maskShape === "area" && (
         <Choice
@@ -149,7 +148,7 @@ function MosaicOptions({ settings, disabled }: { settings: ToolSettings; disable
             ["rounded", "圆角打码"],
           ]}
           disabled={disabled}
-          onChoose={(value) => changeSettings({ maskAreaShape: value })}
+          onChoose={(value) => onChangeSettings({ maskAreaShape: value })}
         />
       )}
       {showsMosaicSize(effect, maskShape) && (
@@ -158,16 +157,21 @@ function MosaicOptions({ settings, disabled }: { settings: ToolSettings; disable
           current={mosaicSize}
           title={(n) => mosaicSizeTitle(effect, maskShape, n)}
           disabled={disabled}
-          onChoose={(value) => changeSettings({ mosaicSize: value })}
+          onChoose={(value) => onChangeSettings({ mosaicSize: value })}
         />
       )}
-      <Slider label="强度" value={strength} disabled={disabled} onChange={(value) => changeSettings({ strength: value })} />
+      <Slider label="强度" value={strength} disabled={disabled} onChange={(value) => onChangeSettings({ strength: value })} />
     </>
   );
 }
 
-function WatermarkOptions({ model, disabled }: { model: EditorModel; disabled: boolean }) {
-  const draft = model.watermark;
+function WatermarkOptions({
+  draft,
+  disabled,
+  onEditWatermark,
+  onCommitWatermark,
+  onDiscardWatermark,
+}: { draft: WatermarkDraft | null; disabled: boolean } & WatermarkCallbacks) {
   if (!draft) return null;
   return (
     <div
@@ -176,7 +180,7 @@ function WatermarkOptions({ model, disabled }: { model: EditorModel; disabled: b
       aria-label="工具选项"
       data-testid="editor-options"
       onFocusOut={(event) => {
-        if (!(event.currentTarget as HTMLElement).contains(event.relatedTarget as Node | null)) commitWatermark();
+        if (!(event.currentTarget as HTMLElement).contains(event.relatedTarget as Node | null)) onCommitWatermark();
       }}
     >
       <input
@@ -186,18 +190,18 @@ function WatermarkOptions({ model, disabled }: { model: EditorModel; disabled: b
         maxLength={16}
         value={draft.text}
         disabled={disabled}
-        onInput={(event) => editWatermark({ text: (event.currentTarget as HTMLInputElement).value })}
+        onInput={(event) => onEditWatermark({ text: (event.currentTarget as HTMLInputElement).value })}
         onKeyDown={(event) => {
           if (event.isComposing) return;
-          if (event.key === "Enter") commitWatermark();
-          else if (event.key === "Escape") discardWatermark();
+          if (event.key === "Enter") onCommitWatermark();
+          else if (event.key === "Escape") onDiscardWatermark();
           else return;
           event.preventDefault();
           event.stopPropagation();
         }}
       />
-      <Slider label="水印不透明度" value={draft.opacity} disabled={disabled} onChange={(opacity) => editWatermark({ opacity })} />
-      <Swatches color={draft.color} disabled={disabled} onChoose={(color) => editWatermark({ color })} />
+      <Slider label="水印不透明度" value={draft.opacity} disabled={disabled} onChange={(opacity) => onEditWatermark({ opacity })} />
+      <Swatches color={draft.color} disabled={disabled} onChoose={(color) => onEditWatermark({ color })} />
     </div>
   );
 }

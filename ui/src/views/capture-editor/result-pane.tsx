@@ -4,17 +4,28 @@
 // when it is a plain web address).
 
 import { qrLink } from "../../model/capture-actions";
-import { changePane, closePane, copyPaneText, openLink, runAction, type ResultPane as Pane } from "../../stores/capture-editor";
+import type { ResultPane as Pane } from "../../model/capture-editor-state";
 import styles from "./capture-editor.module.css";
 
-export function ResultPane({ pane }: { pane: Pane }) {
+type Props = {
+  pane: Pane;
+  /** "返回标注". */
+  onClose: () => void;
+  onChange: (fields: Partial<Pane>) => void;
+  /** Hands the extracted text to the panel for translating. */
+  onTranslate: () => void;
+  onOpenLink: (address: string) => void;
+  onCopy: () => void;
+};
+
+export function ResultPane({ pane, onClose, onChange, onTranslate, onOpenLink, onCopy }: Props) {
   const text = pane.mode === "text";
   const link = text ? null : qrLink(pane.text);
   return (
     <section class={styles.pane} aria-label={text ? "取出文字结果" : "二维码识别结果"} data-testid="result-pane" data-mode={pane.mode}>
       <header class={styles.paneHeader}>
         <h2 class={styles.paneTitle}>{text ? "取出文字" : "二维码内容"}</h2>
-        <button type="button" class={styles.textButton} onClick={() => closePane()}>
+        <button type="button" class={styles.textButton} onClick={onClose}>
           返回标注
         </button>
       </header>
@@ -23,28 +34,28 @@ export function ResultPane({ pane }: { pane: Pane }) {
         aria-label={text ? "取出的文字" : "二维码内容"}
         readOnly={!text || !pane.editing}
         value={pane.text}
-        onInput={(event) => changePane({ text: (event.currentTarget as HTMLTextAreaElement).value })}
+        onInput={(event) => onChange({ text: (event.currentTarget as HTMLTextAreaElement).value })}
       />
       <footer class={styles.paneFooter}>
         <span class={styles.paneStatus} role="status">
           {pane.status}
         </span>
         {text && !pane.editing && pane.text.trim() !== "" && (
-          <button type="button" class={styles.textButton} onClick={() => changePane({ editing: true })}>
+          <button type="button" class={styles.textButton} onClick={() => onChange({ editing: true })}>
             编辑文字
           </button>
         )}
         {text && (
-          <button type="button" class={styles.textButton} onClick={() => runAction("translate")}>
+          <button type="button" class={styles.textButton} onClick={onTranslate}>
             翻译取出文字
           </button>
         )}
         {link && (
-          <button type="button" class={styles.textButton} onClick={() => openLink(link)}>
+          <button type="button" class={styles.textButton} onClick={() => onOpenLink(link)}>
             打开链接
           </button>
         )}
-        <button type="button" class={styles.textButton} data-tone="primary" onClick={() => copyPaneText()}>
+        <button type="button" class={styles.textButton} data-tone="primary" onClick={onCopy}>
           {text ? "复制取出文字" : "复制二维码内容"}
         </button>
       </footer>

@@ -2,10 +2,12 @@
 // The editor's status: the running action's progress (with a way to stop an
 // in-place translation), or the last status.
 
-import { cancelOverlay, type EditorModel } from "../../stores/capture-editor";
+import type { EditorModel } from "../../model/capture-editor-state";
 import styles from "./capture-editor.module.css";
 
-export function StatusArea({ model }: { model: EditorModel }) {
+type Props = { model: EditorModel; onCancelOverlay: () => void };
+
+export function StatusArea({ model, onCancelOverlay }: Props) {
   const { progress, status, overlayJob, image } = model;
   const text = status !== "" ? status : (progress ?? "");
   return (
@@ -15,7 +17,7 @@ export function StatusArea({ model }: { model: EditorModel }) {
         {text}
       </span>
       {overlayJob !== null && image && (
-        <button type="button" class={styles.textButton} onClick={cancelOverlay}>
+        <button type="button" class={styles.textButton} onClick={onCancelOverlay}>
           取消翻译
         </button>
       )}

@@ -10,8 +10,8 @@ import {
   saveOption,
   savePreferences,
   setStatus,
-  type Permissions,
 } from "../../../stores/preferences-window";
+import type { Permissions } from "../../../model/permissions";
 import { PageSection } from "../page-section";
 import { ShortcutRecorder } from "../shortcut-recorder";
 import styles from "./general-page.module.css";

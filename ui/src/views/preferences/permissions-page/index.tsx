@@ -8,7 +8,8 @@
 import { Accessibility, Check, MonitorDot, RefreshCw, type LucideIcon } from "lucide-preact";
 import { useEffect, useState } from "preact/hooks";
 import { Disclosure } from "../../../components/disclosure";
-import { openPrivacySettings, readPermissions, setStatus, type Permissions } from "../../../stores/preferences-window";
+import type { Permissions } from "../../../model/permissions";
+import { openPrivacySettings, readPermissions, setStatus } from "../../../stores/preferences-window";
 import { PushButton } from "../../../components/push-button";
 import { DESKTOP_WORDS } from "../../../model/desktop-words";
 import { XWAYLAND_LIMITS } from "../../../model/session-limits";

@@ -27,8 +27,8 @@ import {
   openPage,
   openProjectSite,
   signedIn,
-  type Account,
 } from "../../../stores/preferences-window";
+import type { Account } from "../../../model/account";
 import { Avatar } from "../avatar";
 import styles from "./sidebar.module.css";
 
