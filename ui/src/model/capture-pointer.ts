@@ -3,8 +3,8 @@
 // lands in image pixels, what a drag does while it lasts, and what its
 // release leaves behind. Coordinates are pixels of the full captured image.
 
-import { newMark, type Mark, type Point, type Rect } from "../capture/marks";
-import type { Tool, ToolSettings } from "./capture-tools";
+import type { Mark, Point, Rect } from "../capture/marks";
+import { drawnMark, type Tool, type ToolSettings } from "./capture-tools";
 
 /** How the canvas shows the image: CSS pixels per image pixel, and the crop it shows. */
 export type CanvasView = Readonly<{ scale: number; crop: Rect | null; width: number; height: number }>;
@@ -24,7 +24,7 @@ export type Drag =
   | Readonly<{ kind: "draw"; mark: Mark }>;
 
 /** The tools that place a field on a click instead of dragging. */
-export function placesField(tool: Tool): boolean {
+export function placesField(tool: Tool): tool is "text" | "tag" | "watermark" {
   return tool === "text" || tool === "tag" || tool === "watermark";
 }
 
@@ -33,17 +33,7 @@ export function press(tool: Tool, settings: ToolSettings, point: Point, under: M
   if (placesField(tool)) return null;
   if (tool === "crop") return { kind: "crop", from: point, to: point };
   if (tool === "select") return under ? { kind: "move", mark: under, from: point, to: point } : null;
-  const mosaic = tool === "mosaic";
-  const mark = newMark(tool, {
-    color: settings.color,
-    width: mosaic ? settings.mosaicSize : settings.width,
-    font: settings.font,
-    points: [point, point],
-    ...(mosaic
-      ? { maskShape: settings.maskShape, maskAreaShape: settings.maskAreaShape, effect: settings.effect, strength: settings.strength }
-      : {}),
-  });
-  return { kind: "draw", mark };
+  return { kind: "draw", mark: drawnMark(tool, settings, [point, point]) };
 }
 
 /** Pen-like marks keep every point; shapes keep their first and the latest. */

@@ -161,7 +161,7 @@ export function draftIsStored(marks: readonly Mark[], draft: WatermarkDraft): bo
   return stored?.text === draft.text && stored.watermarkOpacity === draft.opacity && stored.color === draft.color;
 }
 
-export function storedWatermark(marks: readonly Mark[]): WatermarkMark | undefined {
+function storedWatermark(marks: readonly Mark[]): WatermarkMark | undefined {
   return marks.find((mark): mark is WatermarkMark => mark.kind === "watermark");
 }
 
