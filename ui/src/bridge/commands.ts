@@ -18,7 +18,7 @@ import type { SaveArguments } from "../model/profile-form";
 import { parseProfile, parseProfiles, parseUiOptions, type Channel, type Profile, type UiOptions } from "../model/services";
 import { installOutcome, parseReleaseInfo, readNotice, type ReleaseInfo, type UpdateNotice } from "../model/updates";
 
-type NoArguments = Record<never, never>;
+export type NoArguments = Record<never, never>;
 type ImageArguments = { imageId: string };
 type TranslateArguments = { id: string; text: string; source: string; target: string; channel: Channel };
 type Pairs = readonly (readonly [string, string])[];

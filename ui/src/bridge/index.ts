@@ -12,6 +12,7 @@ import {
   type CommandAnswer,
   type CommandArguments,
   type CommandName,
+  type NoArguments,
   type RawCommands,
 } from "./commands";
 import type { EventHandler, Transport, WindowKind } from "./transport";
@@ -33,8 +34,8 @@ function chooseTransport(): Transport {
 }
 
 /** A command's arguments as `invoke` takes them: left out for a command that takes none. */
-type ArgumentList<K extends CommandName> = NoArguments extends CommandArguments<K> ? [args?: CommandArguments<K>] : [args: CommandArguments<K>];
-type NoArguments = Record<never, never>;
+type ArgumentList<K extends CommandName> =
+  NoArguments extends CommandArguments<K> ? [args?: CommandArguments<K>] : [args: CommandArguments<K>];
 
 /**
  * Calls a JSON command; resolves with its answer as its reader in the
