@@ -106,10 +106,10 @@ Colour ScreenShot::colour_under(Point p) const {
 }
 
 RgbaImage ScreenShot::cut(Rect area) const {
-  Rect inside = intersection(area, {0, 0, size().width, size().height});
-  int left = static_cast<int>(std::lround(inside.x));
-  int top = static_cast<int>(std::lround(inside.y));
-  RgbaImage image{static_cast<int>(std::lround(inside.width)), static_cast<int>(std::lround(inside.height)), {}};
+  PixelArea inside = pixel_area(area, size());
+  int left = inside.x;
+  int top = inside.y;
+  RgbaImage image{inside.width, inside.height, {}};
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 4);
   const unsigned char* data = cairo_image_surface_get_data(surface());
   int stride = cairo_image_surface_get_stride(surface());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace quilo {
 
@@ -40,6 +41,29 @@ inline Rect intersection(Rect a, Rect b) {
   double bottom = std::min(a.bottom(), b.bottom());
   if (right <= left || bottom <= top) return {};
   return {left, top, right - left, bottom - top};
+}
+
+// Whole pixels of a picture: x and y of the top-left pixel, width and height in pixels.
+struct PixelArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const PixelArea&) const = default;
+};
+
+// The pixels of a `bitmap`-sized picture that `area` covers. Each edge is
+// rounded to the nearest pixel boundary and kept inside the picture, and
+// the size is what lies between the edges: rounding the size apart from the
+// origin would reach a pixel past the picture when both end in a half.
+// Empty (zero width or height) when nothing of `area` is inside.
+inline PixelArea pixel_area(Rect area, Size bitmap) {
+  auto edge = [](double at, double limit) {
+    return static_cast<int>(std::clamp(std::round(at), 0.0, std::round(limit)));
+  };
+  int left = edge(area.x, bitmap.width), right = edge(area.right(), bitmap.width);
+  int top = edge(area.y, bitmap.height), bottom = edge(area.bottom(), bitmap.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
 // `r` with every coordinate times `factor`: points to device pixels and back.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The overlay's geometry without a display: which window the pointer
 // proposes, how presses and drags change the selection, where the badge, the
-// magnifier and the mode bar go, and how a colour is described.
+// magnifier and the mode bar go, how a colour is described and which pixels
+// an area of the screen's picture covers.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -212,6 +213,30 @@ TEST(ColourDescription, ThePixelUnderThePointerIsRoundedDownAndKeptInside) {
   EXPECT_EQ(pixel_under({-3, 5}, bitmap), (Pixel{0, 5}));
   EXPECT_EQ(pixel_under({1920, 1080}, bitmap), (Pixel{1919, 1079}));
   EXPECT_EQ(describe_position({10.9, 1079.99}), "10, 1079");
+}
+
+TEST(ScreenGeometry, APixelAreaRoundsItsEdgesAndStaysInsideThePicture) {
+  constexpr Size picture{200, 100};
+  struct Case {
+    Rect area;
+    PixelArea pixels;
+  } cases[] = {
+      {{10, 20, 30, 40}, {10, 20, 30, 40}},
+      // Half-pixel edges: rounding origin and size apart would give 11 + 190 = 201.
+      {{10.5, 20.5, 200 - 10.5, 100 - 20.5}, {11, 21, 189, 79}},
+      {{10.4, 20.6, 30.2, 40.2}, {10, 21, 31, 40}},
+      {{-5.5, -3, 20, 20}, {0, 0, 15, 17}},
+      {{190.5, 90.5, 30, 30}, {191, 91, 9, 9}},
+      {{0, 0, 200, 100}, {0, 0, 200, 100}},
+      {{-10, -10, 400, 300}, {0, 0, 200, 100}},
+      {{250, 20, 10, 10}, {200, 20, 0, 10}},
+      {{10.2, 20.2, 0.2, 0.2}, {10, 20, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pixel_area(c.area, picture), c.pixels) << testing::PrintToString(c.area);
+    EXPECT_LE(c.pixels.x + c.pixels.width, picture.width);
+    EXPECT_LE(c.pixels.y + c.pixels.height, picture.height);
+  }
 }
 
 }  // namespace
