@@ -2,6 +2,7 @@
 #include "capture/capture_commands.h"
 
 #include "capture/editor_commands.h"
+#include "dispatch/native_guard.h"
 
 namespace quilo {
 
@@ -24,6 +25,16 @@ Result<Reply> as_reply(Result<std::filesystem::path> result) {
   return Json(result->string());
 }
 
+// Runs `read` on the blocking pool and answers what it read. The
+// dispatcher's guard ends with the command's body, before the reading runs:
+// a reader that throws (memory running out) answers an error here instead of
+// ending the program.
+void read_on(WorkerPool& blocking_pool, std::string_view name, Responder respond, std::function<Result<Json>()> read) {
+  blocking_pool.post([name, respond, read = std::move(read)] {
+    respond(guard_native_callback(name, [&] { return as_reply(read()); }));
+  });
+}
+
 }  // namespace
 
 void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, WorkerPool& blocking_pool) {
@@ -34,10 +45,14 @@ void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, Worke
   // Reading waits for the text reader for up to seconds: on the blocking
   // pool, so that the async commands' threads stay free.
   dispatcher.bind_deferred("extract_text", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
-    blocking_pool.post([&capture, id = text_arg(call, "imageId"), respond] { respond(as_reply(capture.extract_text(id))); });
+    read_on(blocking_pool, "extract_text", respond, [&capture, id = text_arg(call, "imageId")] {
+      return capture.extract_text(id);
+    });
   });
   dispatcher.bind_deferred("read_capture_qr", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
-    blocking_pool.post([&capture, id = text_arg(call, "imageId"), respond] { respond(as_reply(capture.read_qr(id))); });
+    read_on(blocking_pool, "read_capture_qr", respond, [&capture, id = text_arg(call, "imageId")] {
+      return capture.read_qr(id);
+    });
   });
   dispatcher.bind("open_capture_qr_link", [&capture](const CommandCall& call) {
     return as_reply(capture.open_link(text_arg(call, "address")));

@@ -14,7 +14,8 @@ struct ImageFree {
   void operator()(png_image* image) const { png_image_free(image); }
 };
 
-// Starts reading `bytes`; the caller owns the returned image's resources.
+// Starts reading `bytes`: the header only, so that a size we do not take is
+// refused before a pixel is decoded. The caller owns the returned image's resources.
 Result<std::unique_ptr<png_image, ImageFree>> begin_read(std::string_view bytes, png_image& image) {
   if (!bytes.starts_with(png_signature)) return fail("invalid_image", "no PNG signature");
   std::memset(&image, 0, sizeof image);
@@ -26,6 +27,7 @@ Result<std::unique_ptr<png_image, ImageFree>> begin_read(std::string_view bytes,
   }
   std::unique_ptr<png_image, ImageFree> owner(&image);
   if (image.width == 0 || image.height == 0) return fail("invalid_image", "empty image");
+  if (std::uint64_t(image.width) * image.height > largest_png_pixels) return fail("invalid_image", "too many pixels");
   return owner;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/resource.h>
+
+#include <fstream>
 #include <future>
 #include <regex>
 
@@ -89,6 +92,35 @@ class CaptureHostTest : public ::testing::Test {
     }
     return response->body;
   }
+};
+
+// While it lives, the process may hold at most `headroom` bytes of data more
+// than it has: decoding a picture whole that needs more fails at its
+// allocation. Data, not address space: a thread's first allocation reserves
+// a 64 MiB arena of address space that it does not use.
+class DataCeiling {
+ public:
+  explicit DataCeiling(std::size_t headroom) {
+    getrlimit(RLIMIT_DATA, &before_);
+    rlimit lowered = before_;
+    lowered.rlim_cur = data_bytes() + headroom;
+    EXPECT_EQ(setrlimit(RLIMIT_DATA, &lowered), 0);
+  }
+  ~DataCeiling() { setrlimit(RLIMIT_DATA, &before_); }
+  DataCeiling(const DataCeiling&) = delete;
+  DataCeiling& operator=(const DataCeiling&) = delete;
+
+ private:
+  static std::size_t data_bytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+      std::size_t kibibytes = 0;
+      if (key == "VmData:" && status >> kibibytes) return kibibytes << 10;
+    }
+    ADD_FAILURE() << "no VmData in /proc/self/status";
+    return 0;
+  }
+  rlimit before_{};
 };
 
 const std::regex upper_uuid("^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
@@ -291,6 +323,38 @@ TEST_F(CaptureHostTest, EditorOutputTakesAtMostNinetySixMebibytes) {
   };
   EXPECT_EQ(answer(std::move(too_large)), "invalid_image");
   EXPECT_EQ(answer(std::move(largest)), "ok");
+}
+
+TEST_F(CaptureHostTest, APngPromisingMorePixelsThanAnyScreenIsRefusedBeforeItIsDecoded) {
+  // 60000 × 60000 pixels in a few hundred bytes: 14 GB once decoded.
+  std::string bomb = test::oversized_png(60000, 60000);
+  ASSERT_LT(bomb.size(), 4096u);
+  auto posted = post_capture(bomb);
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 400);
+  EXPECT_EQ(parse_json(posted->body).value()["error"], "invalid_image");
+
+  std::string id = hold(test::qr_png(32, 32, {}));
+  ASSERT_FALSE(id.empty());
+  DataCeiling ceiling(128 << 20);
+  for (const char* action : {"ocr", "review", "copy"}) {
+    EXPECT_EQ(edit(id, action, bomb), Json({{"error", "invalid_image"}})) << action;
+  }
+}
+
+TEST_F(CaptureHostTest, AReadingThatRunsOutOfMemoryAnswersAnErrorAndTheProgramGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers end the program when an allocation fails instead of throwing";
+#endif
+  // 256 MiB once decoded, within what a capture may be.
+  std::string id = hold(test::white_png(8000, 8000));
+  ASSERT_FALSE(id.empty());
+  {
+    DataCeiling ceiling(128 << 20);
+    EXPECT_EQ(invoke("read_capture_qr", {{"imageId", id}}).second, Json({{"error", "native_callback_failed"}}));
+  }
+  std::string small = hold(test::qr_png(240, 240, {{"after", 20, 20, 200}}));
+  EXPECT_EQ(invoke("read_capture_qr", {{"imageId", small}}).second[0]["text"], "after");
 }
 
 }  // namespace

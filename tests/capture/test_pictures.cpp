@@ -7,6 +7,9 @@
 #include <ZXing/MultiFormatWriter.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <zlib.h>
+
+#include <cstdint>
 
 #include "capture/png_image.h"
 
@@ -19,7 +22,45 @@ cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int
   return CAIRO_STATUS_SUCCESS;
 }
 
+void append_big_endian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
+}
+
+void append_chunk(std::string& png, std::string_view type, std::string_view data) {
+  append_big_endian(png, static_cast<std::uint32_t>(data.size()));
+  std::string body = std::string(type) + std::string(data);
+  png += body;
+  append_big_endian(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+}
+
+// A one-bit grey PNG whose header says `width` × `height` and whose data are
+// `rows` white rows of `width` pixels.
+std::string white_rows_png(int width, int height, int rows) {
+  std::string header;
+  append_big_endian(header, static_cast<std::uint32_t>(width));
+  append_big_endian(header, static_cast<std::uint32_t>(height));
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // one bit, grey, deflate, no filter, no interlace
+  std::size_t row_bytes = 1 + (static_cast<std::size_t>(width) + 7) / 8;  // the filter byte, then the bits
+  std::string raw;
+  raw.reserve(row_bytes * rows);
+  for (int row = 0; row < rows; ++row) raw += '\0' + std::string(row_bytes - 1, '\xff');
+  std::string packed(compressBound(raw.size()), '\0');
+  uLongf packed_size = packed.size();
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(raw.data()),
+            raw.size(), Z_BEST_COMPRESSION);
+  packed.resize(packed_size);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  append_chunk(png, "IHDR", header);
+  append_chunk(png, "IDAT", packed);
+  append_chunk(png, "IEND", "");
+  return png;
+}
+
 }  // namespace
+
+std::string white_png(int width, int height) { return white_rows_png(width, height, height); }
+
+std::string oversized_png(int width, int height) { return white_rows_png(width, height, 1); }
 
 std::string text_png(const TextPicture& picture) {
   int pitch = picture.pixels * 18 / 10;

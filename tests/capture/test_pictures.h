@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Pictures the capture tests read: lines of text drawn with the desktop's
-// fonts (Pango), and QR codes drawn with ZXing-cpp's encoder.
+// fonts (Pango), QR codes drawn with ZXing-cpp's encoder, and plain white
+// pictures of any size written by hand.
 #pragma once
 
 #include <string>
@@ -32,5 +33,13 @@ struct QrPlacement {
 
 // A white PNG of `width` × `height` with the codes drawn where they are placed.
 std::string qr_png(int width, int height, const std::vector<QrPlacement>& codes);
+
+// A white PNG of `width` × `height` at one bit a pixel: quick to make and a
+// few kilobytes at any size, large only once decoded.
+std::string white_png(int width, int height);
+
+// A PNG whose header promises `width` × `height` pixels while it carries the
+// rows of a tiny picture: a decompression bomb, a few hundred bytes.
+std::string oversized_png(int width, int height);
 
 }  // namespace quilo::test
