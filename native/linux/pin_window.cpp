@@ -69,21 +69,68 @@ GtkWidget* pin_menu(GtkWindow* pin) {
   return menu;
 }
 
-gboolean on_press(GtkWidget* area, GdkEventButton* event, gpointer menu) {
+// Where the primary button went down on the pin. A drag from there moves
+// the pin (resizes it, from its border) once the pointer has gone the drag
+// threshold: handing the pointer to the window manager at the press would
+// leave no second press to make a double-click.
+struct Press {
+  int x = 0, y = 0;            // in the pin
+  int x_root = 0, y_root = 0;  // on the screen
+  std::optional<GdkWindowEdge> edge;
+};
+
+struct PinInput {
+  GtkWidget* menu = nullptr;
+  std::optional<Press> press;  // while the primary button is down and no drag began
+};
+
+gboolean on_press(GtkWidget* area, GdkEventButton* event, gpointer data) {
   return guard_native_callback("pin_press", [&]() -> bool {
-    GtkWindow* pin = GTK_WINDOW(gtk_widget_get_toplevel(area));
+    auto& input = *static_cast<PinInput*>(data);
     if (gdk_event_triggers_context_menu(reinterpret_cast<GdkEvent*>(event))) {
-      gtk_menu_popup_at_pointer(GTK_MENU(menu), reinterpret_cast<GdkEvent*>(event));
+      gtk_menu_popup_at_pointer(GTK_MENU(input.menu), reinterpret_cast<GdkEvent*>(event));
       return TRUE;
     }
-    if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return FALSE;
-    auto edge = edge_at(event->x, event->y, gtk_widget_get_allocated_width(area), gtk_widget_get_allocated_height(area));
-    int x = int(event->x_root), y = int(event->y_root);
-    if (edge) {
-      gtk_window_begin_resize_drag(pin, *edge, int(event->button), x, y, event->time);
-    } else {
-      gtk_window_begin_move_drag(pin, int(event->button), x, y, event->time);
+    if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    // The pin has no title bar: a double-click closes it, as Escape does.
+    if (event->type == GDK_2BUTTON_PRESS) {
+      gtk_widget_destroy(gtk_widget_get_toplevel(area));
+      return TRUE;
     }
+    if (event->type != GDK_BUTTON_PRESS) return FALSE;
+    input.press = Press{int(event->x), int(event->y), int(event->x_root), int(event->y_root),
+                        edge_at(event->x, event->y, gtk_widget_get_allocated_width(area),
+                                gtk_widget_get_allocated_height(area))};
+    return TRUE;
+  });
+}
+
+gboolean on_motion(GtkWidget* area, GdkEventMotion* event, gpointer data) {
+  return guard_native_callback("pin_motion", [&]() -> bool {
+    auto& input = *static_cast<PinInput*>(data);
+    if (!input.press || !(event->state & GDK_BUTTON1_MASK)) return FALSE;
+    const Press& press = *input.press;
+    if (!gtk_drag_check_threshold(area, press.x, press.y, int(event->x), int(event->y))) return TRUE;
+    GtkWindow* pin = GTK_WINDOW(gtk_widget_get_toplevel(area));
+    if (press.edge) {
+      gtk_window_begin_resize_drag(pin, *press.edge, GDK_BUTTON_PRIMARY, press.x_root, press.y_root, event->time);
+    } else {
+      gtk_window_begin_move_drag(pin, GDK_BUTTON_PRIMARY, press.x_root, press.y_root, event->time);
+    }
+    input.press.reset();
+    return TRUE;
+  });
+}
+
+gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer data) {
+  if (event->button == GDK_BUTTON_PRIMARY) static_cast<PinInput*>(data)->press.reset();
+  return FALSE;
+}
+
+gboolean on_key(GtkWidget* pin, GdkEventKey* event, gpointer) {
+  return guard_native_callback("pin_key", [&]() -> bool {
+    if (event->keyval != GDK_KEY_Escape) return FALSE;
+    gtk_widget_destroy(pin);
     return TRUE;
   });
 }
@@ -101,8 +148,8 @@ bool show_pin(std::string_view png, const GdkRectangle& frame) {
   gtk_window_set_skip_taskbar_hint(window, TRUE);
   gtk_window_set_skip_pager_hint(window, TRUE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
-  // The user keeps typing where they were: a pin never takes the keyboard.
-  gtk_window_set_accept_focus(window, FALSE);
+  // The user keeps typing where they were when a pin appears; a pin they
+  // click takes the keyboard, so that Escape closes it.
   gtk_window_set_focus_on_map(window, FALSE);
   gtk_window_stick(window);
   double aspect = double(frame.width) / frame.height;
@@ -112,12 +159,17 @@ bool show_pin(std::string_view png, const GdkRectangle& frame) {
   gtk_window_move(window, frame.x, frame.y);
 
   GtkWidget* area = gtk_drawing_area_new();
-  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK);
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK);
   gtk_widget_set_tooltip_text(area, "拖动贴图移动，拖动边缘缩放，右键调整透明度");
   GdkPixbuf* shown = picture.release();  // the area's until the area goes
   g_signal_connect_data(area, "draw", G_CALLBACK(draw_picture), shown,
                         +[](gpointer pixbuf, GClosure*) { g_object_unref(pixbuf); }, GConnectFlags(0));
-  g_signal_connect(area, "button-press-event", G_CALLBACK(on_press), pin_menu(window));
+  auto* input = new PinInput{.menu = pin_menu(window)};  // the area's until the area goes
+  g_signal_connect_data(area, "button-press-event", G_CALLBACK(on_press), input,
+                        +[](gpointer data, GClosure*) { delete static_cast<PinInput*>(data); }, GConnectFlags(0));
+  g_signal_connect(area, "motion-notify-event", G_CALLBACK(on_motion), input);
+  g_signal_connect(area, "button-release-event", G_CALLBACK(on_release), input);
+  g_signal_connect(pin, "key-press-event", G_CALLBACK(on_key), nullptr);
   gtk_container_add(GTK_CONTAINER(pin), area);
   gtk_widget_show_all(pin);
   return true;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Pinned pictures: a window per picture, above other windows, that the user
 // drags, resizes by its edges (keeping the picture's proportions), makes
-// see-through from its menu and closes. Main thread only.
+// see-through from its menu and closes from its menu, by a double-click or,
+// once clicked, by Escape. Main thread only.
 #pragma once
 
 #include <gdk/gdk.h>
