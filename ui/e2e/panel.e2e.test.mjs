@@ -238,6 +238,46 @@ test("a failed translation shows the error table's message and offers a retry", 
   assert.deepEqual(problems, []);
 });
 
+test("the pressed ⓘ keeps its drawing: only its colours change", async () => {
+  const { page, problems } = await openPanel();
+  await input(page).fill("Guten Morgen");
+  await pick(page, "source", "德");
+  await cardIn(page, "official").waitFor();
+  const details = card(page, "official").getByRole("button", { name: "服务详情" });
+  /** How many of the button's pixels carry ink: far from the colour of its own ground. */
+  const ink = async () => {
+    await page.mouse.move(0, 0);
+    await page.waitForTimeout(300); // the colours fade in 120 ms
+    const png = (await details.screenshot()).toString("base64");
+    return page.evaluate(async (url) => {
+      const picture = new Image();
+      picture.src = url;
+      await picture.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(picture, 0, 0);
+      const { data, width } = context.getImageData(0, 0, picture.width, picture.height);
+      const ground = (width >> 1) * 4 + width * 4; // the middle of the second row, above the icon
+      let inked = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        const distance = [0, 1, 2].reduce((sum, c) => sum + Math.abs(data[i + c] - data[ground + c]), 0);
+        if (distance > 96) inked += 1;
+      }
+      return inked;
+    }, `data:image/png;base64,${png}`);
+  };
+  const released = await ink();
+  await details.click();
+  await eventually(() => details.getAttribute("aria-pressed"), "true");
+  const pressed = await ink();
+  // A filled circle would swallow the letter and ink about twice as much.
+  assert.ok(released > 20, `${released}`);
+  assert.ok(Math.abs(pressed - released) < released * 0.35, `${released} → ${pressed}`);
+  assert.deepEqual(problems, []);
+});
+
 test("typing and Enter translates on two services side by side", async (t) => {
   if (!session.gateway) return t.skip("needs the fake gateway (QUILO_FAKE_GATEWAY)");
   if (!(await requireCommands(t, session.devserver, ["translate", "detect_language", "apple_available"]))) return;

@@ -25,6 +25,7 @@ export function FavoriteToggle({ source, result, owner, openLibrary, onStatus, t
       label={saved && !blank ? "取消收藏" : "收藏"}
       icon={Star}
       pressed={!blank && saved}
+      filled={!blank && saved}
       disabled={disabled}
       onClick={() => (blank ? openLibrary?.() : toggle())}
       testId={testId}

@@ -25,6 +25,7 @@ export function Header({ pinned, firstTranslation }: Props) {
         label={pinned ? "取消钉住" : "钉住浮窗"}
         icon={Pin}
         pressed={pinned}
+        filled={pinned}
         onClick={() => setPinned(!pinned)}
         testId="pin-toggle"
       />
