@@ -89,6 +89,7 @@ Result<void> write_capture_file(const std::filesystem::path& path, std::string_v
 }
 
 std::optional<std::filesystem::path> default_capture_folder() {
+  // Pictures before Downloads: XDG_PICTURES_DIR is where Linux desktops keep screenshots.
   if (auto pictures = existing_special_folder(G_USER_DIRECTORY_PICTURES)) return pictures;
   if (auto downloads = existing_special_folder(G_USER_DIRECTORY_DOWNLOAD)) return downloads;
   // Without the desktop's folder settings, the folders such settings usually name.
