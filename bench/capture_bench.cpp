@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "capture/png_image.h"
-#include "capture/qr_codes.h"
+#include "capture/reading/qr_codes.h"
+#include "capture/reading/text_reader.h"
 #include "capture/test_pictures.h"
-#include "capture/text_reader.h"
 #include "latency.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/overlay_placement.h"
+#include "capture/overlay/overlay_placement.h"
 #include "probed_program.h"
 #include "x11_windows.h"
 #include "x_keyboard.h"

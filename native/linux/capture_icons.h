@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/toolbar_layout.h"
+#include "capture/overlay/toolbar_layout.h"
 
 namespace quilo::native {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "capture/overlay_placement.h"
 #include "bar_widgets.h"
+#include "capture/overlay/overlay_placement.h"
 #include "drag_grip.h"
 
 namespace quilo::native {

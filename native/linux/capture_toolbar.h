@@ -10,8 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include "capture/overlay/toolbar_layout.h"
 #include "capture/screen_geometry.h"
-#include "capture/toolbar_layout.h"
 #include "capture_icons.h"
 
 namespace quilo::native {

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <string>
 
-#include "capture/overlay_placement.h"
+#include "capture/overlay/overlay_placement.h"
 
 namespace quilo::native {
 

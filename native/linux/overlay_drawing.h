@@ -7,7 +7,7 @@
 
 #include <cairo.h>
 
-#include "capture/colour_description.h"
+#include "capture/overlay/colour_description.h"
 #include "capture/screen_geometry.h"
 
 namespace quilo::native {

@@ -13,9 +13,9 @@
 
 #include "capture/editor_geometry.h"
 #include "capture/held_capture.h"
-#include "capture/selection_drag.h"
-#include "capture/toolbar_layout.h"
-#include "capture/window_snapping.h"
+#include "capture/overlay/selection_drag.h"
+#include "capture/overlay/toolbar_layout.h"
+#include "capture/overlay/window_snapping.h"
 #include "capture_mode_bar.h"
 #include "capture_toolbar.h"
 #include "editor_backdrops.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "capture/colour_description.h"
+#include "capture/overlay/colour_description.h"
 #include "capture/png_image.h"
 #include "capture/screen_geometry.h"
 #include "core/result.h"

@@ -9,7 +9,7 @@
 #include "capture/capture_link.h"
 #include "capture/pin_geometry.h"
 #include "capture/png_image.h"
-#include "capture/qr_codes.h"
+#include "capture/reading/qr_codes.h"
 #include "storage/settings_keys.h"
 
 namespace quilo {

@@ -14,7 +14,7 @@
 #include "capture/capture_editor.h"
 #include "capture/editor_desktop.h"
 #include "capture/held_capture.h"
-#include "capture/text_reader.h"
+#include "capture/reading/text_reader.h"
 #include "core/event_sink.h"
 #include "core/json.h"
 #include "core/main_queue.h"

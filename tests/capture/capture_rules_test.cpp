@@ -8,9 +8,9 @@
 #include "capture/capture_files.h"
 #include "capture/capture_link.h"
 #include "capture/png_image.h"
-#include "capture/qr_codes.h"
-#include "capture/text_lines.h"
-#include "capture/word_spacing.h"
+#include "capture/reading/qr_codes.h"
+#include "capture/reading/text_lines.h"
+#include "capture/reading/word_spacing.h"
 #include "support/temp_dir.h"
 
 namespace quilo {

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/overlay_placement.h"
+#include "capture/overlay/overlay_placement.h"
+#include "capture/overlay/toolbar_layout.h"
 #include "capture/screen_pattern.h"
-#include "capture/toolbar_layout.h"
 #include "e2e/x_keyboard.h"  // input_held_by_another_client
 
 namespace quilo {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "capture/overlay_driving.h"
-#include "capture/overlay_placement.h"
+#include "capture/overlay/overlay_placement.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
 #include "linux/gtk_capture_desktop.h"

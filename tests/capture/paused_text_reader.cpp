@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "capture/frame_pipe.h"
+#include "capture/reading/frame_pipe.h"
 
 int main() {
   const char* dir = std::getenv("QUILO_PAUSE_DIR");

@@ -24,7 +24,7 @@
 
 #include "capture/screen_geometry.h"
 #include "capture/screen_pattern.h"
-#include "capture/toolbar_layout.h"
+#include "capture/overlay/toolbar_layout.h"
 #include "eventually.h"
 #include "page_box.h"
 #include "probed_program.h"

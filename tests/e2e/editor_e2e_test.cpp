@@ -15,7 +15,7 @@
 
 #include "capture/png_image.h"
 #include "capture/screen_pattern.h"
-#include "capture/toolbar_layout.h"
+#include "capture/overlay/toolbar_layout.h"
 #include "core/child_process.h"
 #include "core/clock.h"
 #include "page_box.h"

@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "capture/text_lines.h"
+#include "capture/reading/text_lines.h"
 #include "core/result.h"
 #include "core/unique_fd.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture/png_image.h"
-#include "capture/text_lines.h"
+#include "capture/reading/text_lines.h"
 #include "core/json.h"
 #include "core/result.h"
 

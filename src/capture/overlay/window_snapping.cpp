@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/window_snapping.h"
+#include "capture/overlay/window_snapping.h"
 
 namespace quilo {
 

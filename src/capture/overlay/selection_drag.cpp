@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/selection_drag.h"
+#include "capture/overlay/selection_drag.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/text_lines.h"
+#include "capture/reading/text_lines.h"
 
 #include <algorithm>
 

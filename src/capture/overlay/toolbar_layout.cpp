@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/toolbar_layout.h"
+#include "capture/overlay/toolbar_layout.h"
 
 #include <algorithm>
 #include <array>

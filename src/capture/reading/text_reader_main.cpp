@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/frame_pipe.h"
-#include "capture/line_script.h"
-#include "capture/word_spacing.h"
+#include "capture/reading/frame_pipe.h"
+#include "capture/reading/line_script.h"
+#include "capture/reading/word_spacing.h"
 #include "core/json.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/colour_description.h"
+#include "capture/overlay/colour_description.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "capture/colour_description.h"
-#include "capture/overlay_placement.h"
-#include "capture/selection_drag.h"
-#include "capture/window_snapping.h"
+#include "capture/overlay/colour_description.h"
+#include "capture/overlay/overlay_placement.h"
+#include "capture/overlay/selection_drag.h"
+#include "capture/overlay/window_snapping.h"
 
 namespace quilo {
 

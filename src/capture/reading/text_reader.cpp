@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/text_reader.h"
+#include "capture/reading/text_reader.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "capture/frame_pipe.h"
+#include "capture/reading/frame_pipe.h"
 #include "core/json.h"
 #include "core/socket_child.h"
 

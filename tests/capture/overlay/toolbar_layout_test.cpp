@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "capture/held_capture.h"
-#include "capture/toolbar_layout.h"
+#include "capture/overlay/toolbar_layout.h"
 
 namespace quilo {
 namespace {

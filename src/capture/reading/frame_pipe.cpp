@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/frame_pipe.h"
+#include "capture/reading/frame_pipe.h"
 
 #include <poll.h>
 #include <sys/socket.h>

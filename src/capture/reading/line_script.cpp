@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/line_script.h"
+#include "capture/reading/line_script.h"
 
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/overlay_placement.h"
+#include "capture/overlay/overlay_placement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/qr_codes.h"
+#include "capture/reading/qr_codes.h"
 
 // Payloads as UTF-8 text, the form this version of the library is moving to.
 #define ZX_USE_UTF8 1

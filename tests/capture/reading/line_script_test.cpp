@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/line_script.h"
+#include "capture/reading/line_script.h"
 
 #include <gtest/gtest.h>
 

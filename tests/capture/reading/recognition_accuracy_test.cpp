@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <map>
 
+#include "capture/reading/text_lines.h"
+#include "capture/reading/text_reader.h"
 #include "capture/test_pictures.h"
-#include "capture/text_reader.h"
-#include "capture/text_lines.h"
 
 namespace quilo {
 namespace {

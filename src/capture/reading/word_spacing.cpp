@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "capture/word_spacing.h"
+#include "capture/reading/word_spacing.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
