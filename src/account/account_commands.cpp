@@ -1,23 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "account/account_commands.h"
 
+#include "dispatch/handler_io.h"
+
 namespace quilo {
-
-namespace {
-
-std::string text_arg(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
-
-Result<Reply> as_reply(Result<Json> answer) {
-  if (!answer) return fail(answer.error());
-  return std::move(*answer);
-}
-
-Result<Reply> as_reply(Result<void> done) {
-  if (!done) return fail(done.error());
-  return Json();
-}
-
-}  // namespace
 
 void bind_account_commands(Dispatcher& dispatcher, Account& account) {
   dispatcher.bind("request_code",

@@ -2,38 +2,14 @@
 #include "capture/capture_commands.h"
 
 #include "capture/editor_commands.h"
-#include "dispatch/native_guard.h"
+#include "dispatch/handler_io.h"
 
 namespace quilo {
 
 namespace {
 
-std::string text_arg(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
-
-Result<Reply> as_reply(Result<Json> result) {
-  if (!result) return fail(result.error());
-  return std::move(*result);
-}
-
-Result<Reply> as_reply(Result<void> result) {
-  if (!result) return fail(result.error());
-  return Json();
-}
-
-Result<Reply> as_reply(Result<std::filesystem::path> result) {
-  if (!result) return fail(result.error());
-  return Json(result->string());
-}
-
-// Runs `read` on the blocking pool and answers what it read. The
-// dispatcher's guard ends with the command's body, before the reading runs:
-// a reader that throws (memory running out) answers an error here instead of
-// ending the program.
-void read_on(WorkerPool& blocking_pool, std::string_view name, Responder respond, std::function<Result<Json>()> read) {
-  blocking_pool.post([name, respond, read = std::move(read)] {
-    respond(guard_native_callback(name, [&] { return as_reply(read()); }));
-  });
-}
+// The folder's path as text.
+Result<Reply> folder_reply(Result<std::filesystem::path> folder) { return Json(TRY(std::move(folder)).string()); }
 
 }  // namespace
 
@@ -45,12 +21,12 @@ void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, Worke
   // Reading waits for the text reader for up to seconds: on the blocking
   // pool, so that the async commands' threads stay free.
   dispatcher.bind_deferred("extract_text", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
-    read_on(blocking_pool, "extract_text", respond, [&capture, id = text_arg(call, "imageId")] {
+    answer_from(blocking_pool, "extract_text", respond, [&capture, id = text_arg(call, "imageId")] {
       return capture.extract_text(id);
     });
   });
   dispatcher.bind_deferred("read_capture_qr", [&capture, &blocking_pool](const CommandCall& call, Responder respond) {
-    read_on(blocking_pool, "read_capture_qr", respond, [&capture, id = text_arg(call, "imageId")] {
+    answer_from(blocking_pool, "read_capture_qr", respond, [&capture, id = text_arg(call, "imageId")] {
       return capture.read_qr(id);
     });
   });
@@ -64,9 +40,9 @@ void bind_capture_commands(Dispatcher& dispatcher, CaptureModule& capture, Worke
     capture.release_capture(text_arg(call, "imageId"));
     return Json();
   });
-  dispatcher.bind("capture_save_location", [&capture](const CommandCall&) { return as_reply(capture.save_folder()); });
+  dispatcher.bind("capture_save_location", [&capture](const CommandCall&) { return folder_reply(capture.save_folder()); });
   dispatcher.bind("update_capture_save_location",
-                  [&capture](const CommandCall&) { return as_reply(capture.choose_save_folder()); });
+                  [&capture](const CommandCall&) { return folder_reply(capture.choose_save_folder()); });
   bind_editor_commands(dispatcher, capture);
 }
 

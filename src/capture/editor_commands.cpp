@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "capture/png_image.h"
+#include "dispatch/handler_io.h"
 
 namespace quilo {
 
@@ -40,8 +41,6 @@ Result<Reply> editor_output(CaptureModule& capture, const CommandCall& call) {
   TRY(capture.editor_output(*id, *action, call.body));
   return Json();
 }
-
-std::string text_arg(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
 
 }  // namespace
 

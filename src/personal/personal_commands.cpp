@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "dispatch/handler_io.h"
 #include "personal/profile_store.h"
 #include "personal/profile_validation.h"
 
@@ -11,19 +12,7 @@ namespace quilo {
 
 namespace {
 
-std::string text_argument(const CommandCall& call, const char* key) { return call.args[key].get<std::string>(); }
-
 Json profile_json(const Profile& profile) { return Json(encode_profile(profile)); }
-
-// Runs `job` on the blocking pool and answers its result from there: the
-// keyring may take its time, and no other thread waits for it.
-void answer_from_blocking_pool(const PersonalPorts& ports, Responder respond, std::function<Result<Json>()> job) {
-  ports.keys.blocking_pool.post([respond = std::move(respond), job = std::move(job)] {
-    auto answer = job();
-    if (!answer) return respond(fail(answer.error()));
-    respond(std::move(*answer));
-  });
-}
 
 void save_profile(std::shared_ptr<const PersonalPorts> ports, EventSink& events, const CommandCall& call,
                   Responder respond) {
@@ -34,9 +23,11 @@ void save_profile(std::shared_ptr<const PersonalPorts> ports, EventSink& events,
   }();
   if (!validated) return respond(fail(validated.error()));
   std::optional<std::string> key;
-  if (call.args.contains("key")) key = text_argument(call, "key");
+  if (call.args.contains("key")) key = text_arg(call, "key");
 
-  answer_from_blocking_pool(*ports, respond, [ports, &events, profile = *validated, key]() -> Result<Json> {
+  // On the blocking pool: the keyring may take its time, and no other thread waits for it.
+  answer_from(ports->keys.blocking_pool, "save_personal_profile", respond,
+              [ports, &events, profile = *validated, key]() -> Result<Json> {
     // The key first: a profile whose key could not be kept is not saved.
     if (key) TRY(store_key(ports->keys.secrets, profile, *key));
     TRY(write_profile(ports->store, profile));
@@ -56,29 +47,27 @@ void bind_personal_commands(Dispatcher& dispatcher, PersonalPorts ports, EventSi
     return list;
   });
   dispatcher.bind("get_personal_profile", [p](const CommandCall& call) -> Result<Reply> {
-    return profile_json(TRY(profile_for(p->store, text_argument(call, "profileId"))));
+    return profile_json(TRY(profile_for(p->store, text_arg(call, "profileId"))));
   });
   dispatcher.bind_deferred("save_personal_profile", [p, &events](const CommandCall& call, Responder respond) {
     save_profile(p, events, call, std::move(respond));
   });
   dispatcher.bind_deferred("test_personal_profile", [p](const CommandCall& call, Responder respond) {
-    start_profile_test(*p, text_argument(call, "profileId"), [respond](Result<void> tested) {
-      if (!tested) return respond(fail(tested.error()));
-      respond(Json());
-    });
+    start_profile_test(*p, text_arg(call, "profileId"), [respond](Result<void> tested) { respond(as_reply(tested)); });
   });
   dispatcher.bind_deferred("store_personal_key", [p](const CommandCall& call, Responder respond) {
-    auto profile = profile_for(p->store, text_argument(call, "profileId"));
+    auto profile = profile_for(p->store, text_arg(call, "profileId"));
     if (!profile) return respond(fail(profile.error()));
-    answer_from_blocking_pool(*p, respond, [p, profile = *profile, key = text_argument(call, "key")]() -> Result<Json> {
+    answer_from(p->keys.blocking_pool, "store_personal_key", respond,
+                [p, profile = *profile, key = text_arg(call, "key")]() -> Result<Json> {
       TRY(store_key(p->keys.secrets, profile, key));
       return Json();
     });
   });
   dispatcher.bind_deferred("delete_personal_key", [p](const CommandCall& call, Responder respond) {
-    auto profile = profile_for(p->store, text_argument(call, "profileId"));
+    auto profile = profile_for(p->store, text_arg(call, "profileId"));
     if (!profile) return respond(fail(profile.error()));
-    answer_from_blocking_pool(*p, respond, [p, profile = *profile]() -> Result<Json> {
+    answer_from(p->keys.blocking_pool, "delete_personal_key", respond, [p, profile = *profile]() -> Result<Json> {
       TRY(p->keys.secrets.remove(credential_service(profile)));
       return Json();
     });
