@@ -8,17 +8,11 @@
 #include <memory>
 
 #include "core/base64.h"
+#include "core/curl_handles.h"
 
 namespace quilo::gateway {
 
 namespace {
-
-struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListCleanup {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 // What libcurl reads the message from.
 struct Outgoing {
@@ -62,11 +56,11 @@ std::string code_message(const std::string& from, const std::string& to, const s
 
 Result<void> SmtpMailer::send_code(const std::string& email, const std::string& code) {
   if (!sendable(email) || !sendable(relay_.from)) return fail("invalid_input", "an address holds < or >");
-  std::unique_ptr<CURL, EasyCleanup> easy(curl_easy_init());
+  CurlEasy easy(curl_easy_init());
   if (!easy) return fail("gateway_unavailable", "curl_easy_init failed");
   std::string url = (relay_.security == "tls" ? "smtps://" : "smtp://") + relay_.host + ":" +
                     std::to_string(relay_.port);
-  std::unique_ptr<curl_slist, ListCleanup> recipients(curl_slist_append(nullptr, ("<" + email + ">").c_str()));
+  CurlList recipients(curl_slist_append(nullptr, ("<" + email + ">").c_str()));
   std::string message = code_message(relay_.from, email, code);
   Outgoing outgoing{message};
   char detail[CURL_ERROR_SIZE] = "";

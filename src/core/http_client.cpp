@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/curl_handles.h"
 #include "core/main_thread.h"
 
 namespace quilo {
@@ -30,19 +31,6 @@ constexpr const char* kSystemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
 void init_curl_once() {
   [[maybe_unused]] static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
 }
-
-struct EasyCleanup {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiCleanup {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct SlistFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using EasyHandle = std::unique_ptr<CURL, EasyCleanup>;
-using MultiHandle = std::unique_ptr<CURLM, MultiCleanup>;
-using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
 std::string_view trim(std::string_view s) {
   constexpr std::string_view kSpace = " \t\r\n";
@@ -88,9 +76,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-HeaderList header_list(const std::vector<HttpHeader>& headers) {
+CurlList header_list(const std::vector<HttpHeader>& headers) {
   // curl would otherwise ask bodies over 1 MiB to wait for "100 Continue".
-  HeaderList list(curl_slist_append(nullptr, "Expect:"));
+  CurlList list(curl_slist_append(nullptr, "Expect:"));
   for (const HttpHeader& header : headers) {
     // "Name;" is curl's way of sending a header with an empty value.
     std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
@@ -194,8 +182,8 @@ struct Exchange {
 
   HttpRequest request;
   HttpCompletion done;
-  EasyHandle easy;
-  HeaderList headers;
+  CurlEasy easy;
+  CurlList headers;
   HttpResponse response;
   BodySink body;
   char error_text[CURL_ERROR_SIZE] = "";
@@ -293,7 +281,7 @@ class CurlHttpClient::Reactor {
     done(std::move(result));
   }
 
-  MultiHandle multi_;
+  CurlMulti multi_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Exchange>> incoming_;             // guarded by mutex_
   std::unordered_map<CURL*, std::unique_ptr<Exchange>> running_;  // the thread's own

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "personal/profile_validation.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "core/unicode_text.h"
+#include "core/web_url.h"
 #include "personal/provider_request.h"
 #include "personal/trim.h"
 
@@ -25,37 +24,12 @@ std::size_t character_count(std::string_view text) {
   return std::ranges::count_if(text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
 }
 
-struct UrlFree {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-// Whether `url` has `part`; curl answers "no such part" with an error code.
-bool has_part(CURLU* url, CURLUPart part) {
-  char* value = nullptr;
-  CURLUcode code = curl_url_get(url, part, &value, 0);
-  curl_free(value);
-  return code == CURLUE_OK;
-}
-
 bool is_plain_https_url(std::string_view endpoint) {
   if (endpoint.size() > kMaxEndpointBytes) return false;
   // An empty "?" or "#" is still a query or a fragment, which curl would
   // report as absent; neither character may appear outside them anyway.
   if (endpoint.find_first_of("?#") != std::string_view::npos) return false;
-  std::unique_ptr<CURLU, UrlFree> url(curl_url());
-  if (!url) return false;
-  // curl's parser refuses spaces and control characters, so nothing from
-  // here can smuggle a line into the request.
-  if (curl_url_set(url.get(), CURLUPART_URL, std::string(endpoint).c_str(), 0) != CURLUE_OK) return false;
-  char* scheme = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return false;
-  bool https = std::string_view(scheme) == "https";
-  curl_free(scheme);
-  char* host = nullptr;
-  bool has_host = curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && *host != '\0';
-  curl_free(host);
-  return https && has_host && !has_part(url.get(), CURLUPART_USER) && !has_part(url.get(), CURLUPART_PASSWORD) &&
-         !has_part(url.get(), CURLUPART_QUERY) && !has_part(url.get(), CURLUPART_FRAGMENT);
+  return read_web_url(endpoint, WebSchemes::https).has_value();
 }
 
 bool is_gemini_model_character(char c) {
