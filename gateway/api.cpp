@@ -43,10 +43,6 @@ Result<std::string> uuid_member(const Json& body, const char* key) {
   return TRY(parse_uuid(value)).text();
 }
 
-std::size_t characters(std::string_view utf8) {
-  return static_cast<std::size_t>(std::ranges::count_if(utf8, [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 // The address in a form that tells one mailbox from another: trimmed of
 // ASCII spaces and lower-cased; "invalid_input" when it cannot be one.
 Result<std::string> mailbox(std::string email) {
@@ -223,7 +219,7 @@ Result<ApiAnswer> GatewayApi::feedback(const Call& call) {
   if (session.guest) return fail("unauthorized", "feedback needs an account");
   std::string message = TRY(text_member(call.body, "message"));
   if (is_blank(message)) return fail("invalid_input", "blank feedback");
-  if (characters(message) > static_cast<std::size_t>(limits_.longest_feedback)) return fail("input_too_long");
+  if (code_point_count(message) > static_cast<std::size_t>(limits_.longest_feedback)) return fail("input_too_long");
   TRY(store_.add_feedback(session.principal, message, now_()));
   return no_content;
 }
@@ -237,7 +233,7 @@ Result<ApiAnswer> GatewayApi::submit(const Call& call) {
                 .source = TRY(text_member(call.body, "source")),
                 .target = TRY(text_member(call.body, "target"))};
   if (is_blank(job.text) || job.target.empty()) return fail("invalid_input", "blank text or no target");
-  if (characters(job.text) > static_cast<std::size_t>(limits_.longest_text)) return fail("input_too_long");
+  if (code_point_count(job.text) > static_cast<std::size_t>(limits_.longest_text)) return fail("input_too_long");
   job.request_digest = digest(dump_json(Json::array({job.text, job.source, job.target})));
   int limit = session.guest ? limits_.guest_daily : limits_.account_daily;
   JobRecord stored;

@@ -27,6 +27,13 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::size_t code_point_count(std::string_view text) {
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::size_t count = 0;
+  for (std::int32_t at = 0; at < length; ++count) U8_FWD_1(bytes_of(text), at, length);
+  return count;
+}
+
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -2,7 +2,6 @@
 #include "personal/profile_validation.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/unicode_text.h"
 #include "core/web_url.h"
@@ -18,11 +17,6 @@ constexpr std::size_t kMaxModelBytes = 200;
 constexpr std::size_t kMaxEndpointBytes = 2048;
 constexpr std::string_view kChatCompletionsPath = "/chat/completions";
 constexpr std::string_view kGeminiModelPrefix = "models/";
-
-// Code points in UTF-8 text: every byte that does not continue a sequence.
-std::size_t character_count(std::string_view text) {
-  return std::ranges::count_if(text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
-}
 
 bool is_plain_https_url(std::string_view endpoint) {
   if (endpoint.size() > kMaxEndpointBytes) return false;
@@ -44,7 +38,7 @@ Result<Profile> validate_profile(Profile profile, bool base_url) {
   profile.model = std::string(trim_white_space(profile.model));
   profile.endpoint = std::string(trim_white_space(profile.endpoint));
 
-  std::size_t name_length = character_count(profile.name);
+  std::size_t name_length = code_point_count(profile.name);
   if (name_length == 0 || name_length > kMaxNameCharacters) return fail("invalid_input", "name length");
   if (profile.model.empty() || profile.model.size() > kMaxModelBytes) return fail("invalid_input", "model length");
   if (!is_known_protocol(profile.protocol)) return fail("invalid_input", "unknown protocol");

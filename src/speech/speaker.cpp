@@ -2,27 +2,13 @@
 #include "speech/speaker.h"
 
 #include <pthread.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <csignal>
 
+#include "core/unicode_text.h"
+
 namespace quilo {
-
-namespace {
-
-std::size_t character_count(std::string_view text) {
-  std::size_t count = 0;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    U8_FWD_1(bytes, i, length);
-    ++count;
-  }
-  return count;
-}
-
-}  // namespace
 
 Speaker::Speaker(std::unique_ptr<SpeechService> service, const Clock& clock, Limits limits)
     : service_(std::move(service)),
@@ -73,7 +59,7 @@ void Speaker::speak(std::string text, std::string language, Completion done) {
     current_ = Utterance{.generation = generation,
                          .done = std::move(done),
                          .deadline = clock_.now() + limits_.start,
-                         .characters = character_count(text)};
+                         .characters = code_point_count(text)};
     early_events_.clear();
     rearm_locked();
     post_locked([this, generation, text = std::move(text), language = std::move(language), voice] {

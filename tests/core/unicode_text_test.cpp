@@ -21,6 +21,22 @@ TEST(UnicodeText, Utf8IsAcceptedOnlyWhenWellFormed) {
   }
 }
 
+TEST(UnicodeText, CountsCodePointsAndAnIllFormedSequenceAsOne) {
+  struct Case {
+    std::string_view text;
+    std::size_t count;
+  } cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"奇洛", 2},
+      {"a😀b", 3},
+      {"e\xcc\x81", 2},            // e and a combining accent: two code points
+      {"\xe5\xa5", 1},              // a sequence cut short
+      {"\x80\x80", 2},              // stray continuation bytes
+  };
+  for (const Case& c : cases) EXPECT_EQ(code_point_count(c.text), c.count) << c.text;
+}
+
 TEST(UnicodeText, BlankOnlyWhenEveryCharacterIsWhiteSpace) {
   for (std::string_view blank : {"", " ", "\t\r\n\v\f", "\u3000", " \u00A0\u3000\u2029 ", "\u205F\u0085"}) {
     EXPECT_TRUE(is_blank(blank)) << blank;
