@@ -10,6 +10,7 @@
 
 #include "capture/overlay_driving.h"
 #include "latency.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 int main() {
@@ -19,7 +20,8 @@ int main() {
     std::fprintf(stderr, "no display\n");
     return 1;
   }
-  native::GtkCaptureDesktop desktop;
+  native::EditorBackdrops backdrops;
+  native::GtkCaptureDesktop desktop{backdrops};
   std::optional<Result<PickedRegion>> answer;
   auto open = [&] {
     answer.reset();

@@ -139,9 +139,10 @@ const DesktopInput& desktop_input();
 // thread once the shell has started; lives until the process ends.
 Desktop& shell_desktop(Shell& shell);
 
-// What region capture needs of the desktop: the image clipboard and the file
-// choosers. Made on the first call; main thread; lives until the process ends.
-CaptureDesktop& capture_desktop();
+// What region capture needs of the desktop: the overlay, the image clipboard
+// and the file choosers. Made on the first call, on the main thread once the
+// shell has started; lives until the process ends.
+CaptureDesktop& capture_desktop(Shell& shell);
 
 // The capture editor's window (the panel, else the host window of "main")
 // and pinned pictures. Made on the first call, on the main thread once the
@@ -151,6 +152,10 @@ EditorDesktop& editor_desktop(Shell& shell);
 // The page of "main" moves into the floating panel when it is first shown;
 // false when there is no window "main".
 bool register_panel_host(Shell& shell);
+
+// Calls `closed` on the main thread each time the user closes the floating
+// panel (and with it whatever the page showed in it, the capture editor too).
+void when_panel_closes(Shell& shell, std::function<void()> closed);
 
 // Installs the status item and its menu once (the icon `png` shown as a
 // white silhouette; each item calls `on_action`), and from then on

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "bar_widgets.h"
 #include "capture/overlay/overlay_placement.h"
@@ -24,16 +25,23 @@ constexpr const char* kStyle = R"(
 .quilo-mode-button:checked { background-color: #FFFFFF; }
 .quilo-mode-button:checked label { color: #181A20; }
 .quilo-mode-button:active { opacity: 0.72; }
+.quilo-mode-notice { background-color: rgba(19, 19, 19, 0.94); border-radius: 6px; color: #FFFFFF;
+  font-size: 14px; padding: 6px 10px; }
 )";
+
+// Long enough to read the notice twice.
+constexpr guint notice_ms = 3000;
 
 }  // namespace
 
 struct CaptureModeBar::Parts {
-  std::function<void(int)> on_choose;
+  std::function<void(CaptureMode)> on_choose;
   GtkWidget* layer = nullptr;  // the full-window layer we hand out (one reference of ours)
   GtkWidget* bar = nullptr;    // event box: takes every press that lands on the bar
   GtkWidget* content = nullptr;
-  std::array<GtkWidget*, capture_mode_titles.size()> buttons{};
+  std::array<GtkWidget*, capture_modes.size()> buttons{};  // in mode order
+  GtkWidget* notice = nullptr;  // a line under the bar, shown for a moment
+  guint notice_timer = 0;
   Size view;
   Rect frame;
   bool reporting = true;  // off while the bar is told the mode
@@ -56,8 +64,8 @@ void CaptureModeBar::Parts::build() {
   gtk_widget_set_size_request(grip, int(grip_frame.width), int(grip_frame.height));
   gtk_fixed_put(GTK_FIXED(content), grip, int(grip_frame.x), int(grip_frame.y));
   GSList* group = nullptr;
-  for (std::size_t mode = 0; mode < buttons.size(); ++mode) {
-    GtkWidget* button = gtk_radio_button_new_with_label(group, capture_mode_titles[mode].data());
+  for (CaptureMode mode : capture_modes) {
+    GtkWidget* button = gtk_radio_button_new_with_label(group, capture_mode_title(mode).data());
     group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(button));
     // A push button, not a round indicator beside a label.
     gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(button), FALSE);
@@ -65,15 +73,19 @@ void CaptureModeBar::Parts::build() {
     g_signal_connect(button, "clicked", G_CALLBACK(on_clicked), this);
     show_hand_over(button);
     gtk_fixed_put(GTK_FIXED(content), button, 0, 0);
-    buttons[mode] = button;
+    buttons[std::size_t(mode_index(mode))] = button;
   }
+  notice = gtk_label_new(nullptr);
+  gtk_style_context_add_class(gtk_widget_get_style_context(notice), "quilo-mode-notice");
+  gtk_fixed_put(GTK_FIXED(layer), notice, 0, 0);
   gtk_widget_show_all(layer);
+  gtk_widget_hide(notice);
 }
 
 void CaptureModeBar::Parts::on_clicked(GtkToggleButton* button, Parts* self) {
   if (!self->reporting || !gtk_toggle_button_get_active(button)) return;
   auto chosen = std::find(self->buttons.begin(), self->buttons.end(), GTK_WIDGET(button));
-  self->on_choose(int(chosen - self->buttons.begin()));
+  self->on_choose(capture_modes[std::size_t(chosen - self->buttons.begin())]);
 }
 
 void CaptureModeBar::Parts::move_to(Point at) {
@@ -81,14 +93,17 @@ void CaptureModeBar::Parts::move_to(Point at) {
   frame.x = std::round(std::clamp(at.x, 0.0, std::max(0.0, view.width - frame.width)));
   frame.y = std::round(std::clamp(at.y, 0.0, std::max(0.0, view.height - frame.height)));
   gtk_fixed_move(GTK_FIXED(layer), bar, int(frame.x), int(frame.y));
+  gtk_widget_set_size_request(notice, int(frame.width), -1);
+  gtk_fixed_move(GTK_FIXED(layer), notice, int(frame.x), int(frame.bottom() + 8));
 }
 
-CaptureModeBar::CaptureModeBar(std::function<void(int mode)> on_choose)
+CaptureModeBar::CaptureModeBar(std::function<void(CaptureMode mode)> on_choose)
     : parts_(new Parts{.on_choose = std::move(on_choose)}) {
   parts_->build();
 }
 
 CaptureModeBar::~CaptureModeBar() {
+  if (parts_->notice_timer) g_source_remove(parts_->notice_timer);
   destroy_bar_frame(parts_->layer);
 }
 
@@ -99,21 +114,39 @@ void CaptureModeBar::place(Size view) {
   p.view = view;
   p.frame = mode_bar_frame(view);
   gtk_widget_set_size_request(p.content, int(p.frame.width), int(p.frame.height));
-  for (std::size_t mode = 0; mode < p.buttons.size(); ++mode) {
-    Rect button = mode_button_frame(p.frame.width, int(mode));
-    gtk_widget_set_size_request(p.buttons[mode], int(button.width), int(button.height));
-    gtk_fixed_move(GTK_FIXED(p.content), p.buttons[mode], int(button.x), int(button.y));
+  for (std::size_t index = 0; index < p.buttons.size(); ++index) {
+    Rect button = mode_button_frame(p.frame.width, int(index));
+    gtk_widget_set_size_request(p.buttons[index], int(button.width), int(button.height));
+    gtk_fixed_move(GTK_FIXED(p.content), p.buttons[index], int(button.x), int(button.y));
   }
   p.move_to({p.frame.x, p.frame.y});
 }
 
-void CaptureModeBar::set_mode(int mode) {
+void CaptureModeBar::set_mode(CaptureMode mode) {
   Parts& p = *parts_;
   p.reporting = false;
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.buttons[std::size_t(mode)]), TRUE);
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(p.buttons[std::size_t(mode_index(mode))]), TRUE);
   p.reporting = true;
 }
 
 Rect CaptureModeBar::frame() const { return parts_->frame; }
+
+void CaptureModeBar::show_notice(std::string_view text) {
+  Parts& p = *parts_;
+  gtk_label_set_text(GTK_LABEL(p.notice), std::string(text).c_str());
+  gtk_widget_show(p.notice);
+  if (p.notice_timer) g_source_remove(p.notice_timer);
+  p.notice_timer = g_timeout_add(notice_ms, +[](gpointer data) -> gboolean {
+    auto* parts = static_cast<Parts*>(data);
+    parts->notice_timer = 0;
+    gtk_widget_hide(parts->notice);
+    return G_SOURCE_REMOVE;
+  }, &p);
+}
+
+std::string CaptureModeBar::notice() const {
+  Parts& p = *parts_;
+  return gtk_widget_get_visible(p.notice) ? gtk_label_get_text(GTK_LABEL(p.notice)) : "";
+}
 
 }  // namespace quilo::native

@@ -7,22 +7,20 @@
 
 #include <gtk/gtk.h>
 
-#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "capture/overlay/capture_mode.h"
 #include "capture/screen_geometry.h"
 
 namespace quilo::native {
 
-// The modes' titles, in mode order: 0 region, 1 scroll, 2 recording, 3 text.
-inline constexpr std::array<std::string_view, 4> capture_mode_titles{"区域截图", "滚动长图", "区域录屏", "取出文字"};
-
 class CaptureModeBar {
  public:
-  // `on_choose` receives the mode (0–3) of the button the user pressed.
-  explicit CaptureModeBar(std::function<void(int mode)> on_choose);
+  // `on_choose` receives the mode of the button the user pressed.
+  explicit CaptureModeBar(std::function<void(CaptureMode mode)> on_choose);
   ~CaptureModeBar();
   CaptureModeBar(const CaptureModeBar&) = delete;
   CaptureModeBar& operator=(const CaptureModeBar&) = delete;
@@ -34,9 +32,13 @@ class CaptureModeBar {
   // Puts the bar at its place at the top of a view of `view`.
   void place(Size view);
   // Shows `mode` as the chosen one, without reporting it.
-  void set_mode(int mode);
+  void set_mode(CaptureMode mode);
   // Where the bar is now, in the layer's coordinates.
   Rect frame() const;
+  // Shows `text` for a few seconds on a line under the bar.
+  void show_notice(std::string_view text);
+  // The notice shown now; empty when none is.
+  std::string notice() const;
 
  private:
   struct Parts;

@@ -4,8 +4,12 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "overlay_drawing.h"
 #include "see_through.h"
+#include "x11_error_trap.h"
 
 namespace quilo::native {
 
@@ -42,13 +46,52 @@ Window top_level_frame(Display* display, Window window) {
   return 0;
 }
 
+// The root's children, bottom to top.
+std::vector<Window> stacking_order(Display* display) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return {};
+  std::vector<Window> order(children, children + count);
+  if (children) XFree(children);
+  return order;
+}
+
+// Whether the windows right below `frame` are exactly `backdrops`.
+bool right_below(const std::vector<Window>& order, Window frame, const std::vector<Window>& backdrops) {
+  auto editor = std::ranges::find(order, frame);
+  if (editor == order.end() || editor - order.begin() < std::ptrdiff_t(backdrops.size())) return false;
+  return std::all_of(editor - backdrops.size(), editor,
+                     [&](Window w) { return std::ranges::find(backdrops, w) != backdrops.end(); });
+}
+
+// GTK tells the compositor that a window with an opaque background is
+// opaque all over (_NET_WM_OPAQUE_REGION); mutter then paints nothing of
+// what lies beneath (a black screen) and xfwm4 leaves what it painted there
+// before (the overlay's ghosts). A backdrop paints only its dimming.
+void clear_background(GtkWidget* window) {
+  static GtkCssProvider* clear = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, "window { background-color: transparent; }", -1, nullptr);
+    return provider;
+  }();
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(clear),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_widget_set_app_paintable(window, TRUE);
+  if (GdkWindow* own = gtk_widget_get_window(window)) gdk_window_set_opaque_region(own, nullptr);
+}
+
 }  // namespace
+
+EditorBackdrops::EditorBackdrops() = default;
+
+EditorBackdrops::~EditorBackdrops() { remove(); }
 
 void EditorBackdrops::adopt(GtkWidget* window, Rect screen, Rect hole, cairo_surface_t* shot) {
   auto backdrop = std::make_unique<Backdrop>(
       Backdrop{window, screen, {}, see_through(window) ? nullptr : cairo_surface_reference(shot)});
   if (!hole.empty()) backdrop->hole = {hole.x - screen.x, hole.y - screen.y, hole.width, hole.height};
   if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(window))) gtk_widget_destroy(content);
+  clear_background(window);
   GtkWidget* area = gtk_drawing_area_new();
   g_signal_connect(area, "draw", G_CALLBACK(draw_backdrop_window), backdrop.get());
   gtk_container_add(GTK_CONTAINER(window), area);
@@ -82,17 +125,22 @@ void EditorBackdrops::restack() {
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
   // The editor's frame may go at any moment (its window manager unmaps it
   // first): the requests then simply fail.
-  gdk_x11_display_error_trap_push(display);
+  X11ErrorTrap trap(display);
   Window frame = top_level_frame(xdisplay, xid_of(GTK_WIDGET(editor_)));
+  std::vector<Window> below;
   for (const auto& backdrop : backdrops_) {
-    Window below = xid_of(backdrop->window);
-    if (!frame || !below) continue;
+    if (Window w = xid_of(backdrop->window)) below.push_back(w);
+  }
+  // Some window managers (metacity) put a backdrop back above the editor
+  // after we moved it; moving them only when they are out of place answers
+  // that without answering our own moves for ever.
+  if (!frame || right_below(stacking_order(xdisplay), frame, below)) return;
+  for (Window w : below) {
     XWindowChanges changes{};
     changes.sibling = frame;
     changes.stack_mode = Below;
-    XConfigureWindow(xdisplay, below, CWSibling | CWStackMode, &changes);
+    XConfigureWindow(xdisplay, w, CWSibling | CWStackMode, &changes);
   }
-  gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 // A window manager raises the window it maps or focuses, and a click that
@@ -117,10 +165,6 @@ GdkFilterReturn EditorBackdrops::on_root_event(GdkXEvent* native, GdkEvent*, gpo
   if (event.type == ConfigureNotify) changed = event.xconfigure.window;
   if (event.type == MapNotify) changed = event.xmap.window;
   if (!changed || self->restack_idle_) return GDK_FILTER_CONTINUE;
-  // Our own restacking is reported too; it needs no answer.
-  for (const auto& backdrop : self->backdrops_) {
-    if (xid_of(backdrop->window) == changed) return GDK_FILTER_CONTINUE;
-  }
   self->restack_idle_ = g_idle_add(+[](gpointer data) -> gboolean {
     auto* self = static_cast<EditorBackdrops*>(data);
     self->restack_idle_ = 0;
@@ -149,13 +193,6 @@ void EditorBackdrops::remove() {
     if (backdrop->shot) cairo_surface_destroy(backdrop->shot);
   }
   backdrops_.clear();
-}
-
-EditorBackdrops& editor_backdrops() {
-  // Never destroyed: at exit GTK may already be gone, and the screen goes
-  // with the program anyway.
-  static auto* backdrops = new EditorBackdrops;
-  return *backdrops;
 }
 
 }  // namespace quilo::native

@@ -16,7 +16,8 @@ namespace quilo::native {
 
 class EditorBackdrops {
  public:
-  EditorBackdrops() = default;
+  EditorBackdrops();
+  ~EditorBackdrops();  // takes them away
   EditorBackdrops(const EditorBackdrops&) = delete;
   EditorBackdrops& operator=(const EditorBackdrops&) = delete;
 
@@ -47,9 +48,5 @@ class EditorBackdrops {
   long root_events_ = 0;  // what the root window reported before we watched it
   guint restack_idle_ = 0;
 };
-
-// The program's one set of backdrops, shared by the overlay that makes them
-// and the editor and capture desktops that end them.
-EditorBackdrops& editor_backdrops();
 
 }  // namespace quilo::native

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "floating_panel.h"
 
-#include <gdk/gdkx.h>
-
 #include <algorithm>
 
 #include "dispatch/native_guard.h"
 #include "see_through.h"
+#include "window_focus.h"
 #include "windows/panel_height.h"
 
 namespace quilo::native {
@@ -117,13 +116,7 @@ void FloatingPanel::show(bool focus) {
   if (!panel_) create();
   GtkWindow* panel = window();
   if (focus) {
-    GdkWindow* own = gtk_widget_get_window(panel_.get());
-    // Asking the server's time waits for a PropertyNotify on our window: without
-    // that event in its mask the wait never ends.
-    if (own) gdk_window_set_events(own, static_cast<GdkEventMask>(gdk_window_get_events(own) | GDK_PROPERTY_CHANGE_MASK));
-    guint32 now = own ? gdk_x11_get_server_time(own) : GDK_CURRENT_TIME;
-    gtk_window_set_focus_on_map(panel, TRUE);
-    gtk_window_present_with_time(panel, now);
+    present_with_focus(panel);
     gtk_widget_grab_focus(GTK_WIDGET(host_->view()));
     return;
   }

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "capture/capture_files.h"
 #include "editor_backdrops.h"
 #include "gobject_ptr.h"
-#include "native/native.h"
 #include "region_overlay.h"
+#include "window_focus.h"
 
 namespace quilo::native {
 
@@ -25,20 +26,33 @@ std::optional<std::filesystem::path> run_chooser(GtkFileChooserNative* chooser) 
   return std::filesystem::path(chosen.get());
 }
 
+// The window of ours the user works in, the editor when it asks where to
+// save: the chooser is its dialog, so the window manager keeps it above the
+// editor (which stays above other windows) and the dimmed screens.
+GtkWindow* active_own_window() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWindow* active = nullptr;
+  for (GList* item = toplevels; item && !active; item = item->next) {
+    if (gtk_window_is_active(GTK_WINDOW(item->data))) active = GTK_WINDOW(item->data);
+  }
+  g_list_free(toplevels);
+  return active;
+}
+
 }  // namespace
 
-GtkCaptureDesktop::GtkCaptureDesktop() = default;
+GtkCaptureDesktop::GtkCaptureDesktop(EditorBackdrops& backdrops) : backdrops_(backdrops) {}
 GtkCaptureDesktop::~GtkCaptureDesktop() = default;
 
 void GtkCaptureDesktop::pick_region(RegionDone done) {
   if (overlay_ && !overlay_->finished()) return done(fail("busy"));
   overlay_.reset();
   // The screen is shot afresh, without the last capture's dimming.
-  editor_backdrops().remove();
-  overlay_ = std::make_unique<RegionOverlay>(std::move(done));
+  backdrops_.remove();
+  overlay_ = std::make_unique<RegionOverlay>(std::move(done), backdrops_);
 }
 
-void GtkCaptureDesktop::remove_backdrops() { editor_backdrops().remove(); }
+void GtkCaptureDesktop::remove_backdrops() { backdrops_.remove(); }
 
 void GtkCaptureDesktop::cancel_pick() {
   if (overlay_) overlay_->cancel();
@@ -65,17 +79,37 @@ Result<void> GtkCaptureDesktop::copy_png(std::string_view png) {
 
 std::optional<std::filesystem::path> GtkCaptureDesktop::choose_save_path(const std::filesystem::path& folder,
                                                                          std::string_view name) {
-  GtkFileChooserNative* chooser =
-      gtk_file_chooser_native_new("保存截图", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "保存", "取消");
-  GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
-  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
-  gtk_file_chooser_set_current_folder(files, folder.c_str());
-  gtk_file_chooser_set_current_name(files, std::string(name).c_str());
-  GtkFileFilter* pictures = gtk_file_filter_new();  // the chooser takes it over
-  gtk_file_filter_set_name(pictures, "PNG 图片");
-  gtk_file_filter_add_mime_type(pictures, "image/png");
-  gtk_file_chooser_add_filter(files, pictures);
-  return run_chooser(chooser);
+  std::filesystem::path start = folder;
+  std::string offered(name);
+  for (;;) {
+    GtkWindow* parent = active_own_window();
+    // Kept alive while the dialog runs: the user may close it meanwhile.
+    GObjectPtr<GtkWindow> held = parent ? retain(parent) : nullptr;
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new("保存截图", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "保存", "取消");
+    gtk_native_dialog_set_transient_for(GTK_NATIVE_DIALOG(chooser), parent);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+    gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+    gtk_file_chooser_set_current_folder(files, start.c_str());
+    gtk_file_chooser_set_current_name(files, offered.c_str());
+    GtkFileFilter* pictures = gtk_file_filter_new();  // the chooser takes it over
+    gtk_file_filter_set_name(pictures, "PNG 图片");
+    gtk_file_filter_add_mime_type(pictures, "image/png");
+    gtk_file_chooser_add_filter(files, pictures);
+    std::optional<std::filesystem::path> chosen = run_chooser(chooser);
+    // Some window managers (metacity) leave the keyboard nowhere once the
+    // dialog goes, and the editor's keys would not work.
+    if (parent && gtk_widget_get_realized(GTK_WIDGET(parent))) present_with_focus(parent);
+    if (!chosen) return std::nullopt;
+    std::filesystem::path named = with_png_extension(*chosen);
+    std::error_code error;
+    if (named == *chosen || !std::filesystem::exists(named, error)) return named;
+    // The chooser asked about replacing the name as typed, not the one the
+    // picture gets: it asks again with that name, and about replacing it.
+    start = named.parent_path();
+    offered = named.filename().string();
+  }
 }
 
 std::optional<std::filesystem::path> GtkCaptureDesktop::choose_folder(const std::filesystem::path& start) {
@@ -84,11 +118,6 @@ std::optional<std::filesystem::path> GtkCaptureDesktop::choose_folder(const std:
   gtk_file_chooser_set_create_folders(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
   return run_chooser(chooser);
-}
-
-CaptureDesktop& capture_desktop() {
-  static GtkCaptureDesktop desktop;
-  return desktop;
 }
 
 }  // namespace quilo::native

@@ -10,11 +10,14 @@
 
 namespace quilo::native {
 
+class EditorBackdrops;
 class RegionOverlay;
 
 class GtkCaptureDesktop final : public CaptureDesktop {
  public:
-  GtkCaptureDesktop();
+  // A capture for the editor leaves its overlay's windows to `backdrops`,
+  // which must outlive the desktop.
+  explicit GtkCaptureDesktop(EditorBackdrops& backdrops);
   ~GtkCaptureDesktop() override;
   // Shows the overlay over a shot of every monitor; a second one while it
   // is up answers "busy".
@@ -28,6 +31,7 @@ class GtkCaptureDesktop final : public CaptureDesktop {
   std::optional<std::filesystem::path> choose_folder(const std::filesystem::path& start) override;
 
  private:
+  EditorBackdrops& backdrops_;
   // The current or last overlay; a finished one waits here for the next.
   std::unique_ptr<RegionOverlay> overlay_;
 };

@@ -3,9 +3,9 @@
 
 #include <webkit2/webkit2.h>
 
-#include "editor_backdrops.h"
 #include "pin_window.h"
 #include "see_through.h"
+#include "window_focus.h"
 
 namespace quilo::native {
 
@@ -78,8 +78,11 @@ bool GtkEditorDesktop::place_editor(const Rect& frame) {
     }
   }
   move_to(window, pixels(frame));
-  gtk_window_present(window);
-  editor_backdrops().keep_below(window);
+  // Escape and the editor's keys go to the editor, not to the program the
+  // user captured.
+  present_with_focus(window);
+  if (saved_->view) gtk_widget_grab_focus(saved_->view);
+  backdrops_.keep_below(window);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "capture/editor_desktop.h"
+#include "editor_backdrops.h"
 
 namespace quilo::native {
 
@@ -23,9 +24,10 @@ struct EditingWindow {
 class GtkEditorDesktop final : public EditorDesktop {
  public:
   // `editing_window` names the window the editor takes; a null window when
-  // there is none.
-  explicit GtkEditorDesktop(std::function<EditingWindow()> editing_window)
-      : editing_window_(std::move(editing_window)) {}
+  // there is none. The editor keeps `backdrops` (which must outlive it)
+  // below its window.
+  GtkEditorDesktop(std::function<EditingWindow()> editing_window, EditorBackdrops& backdrops)
+      : editing_window_(std::move(editing_window)), backdrops_(backdrops) {}
   ~GtkEditorDesktop() override;
 
   bool place_editor(const Rect& frame) override;
@@ -50,6 +52,7 @@ class GtkEditorDesktop final : public EditorDesktop {
   void forget_window();
 
   std::function<EditingWindow()> editing_window_;
+  EditorBackdrops& backdrops_;
   std::optional<Saved> saved_;
 };
 

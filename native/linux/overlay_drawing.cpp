@@ -167,7 +167,7 @@ void draw_overlay(cairo_t* cr, const OverlayScene& scene) {
 
   if (!s.empty()) {
     cairo_set_line_width(cr, 1);
-    set_colour(cr, scene.mode == 2 ? recording_red : accent);
+    set_colour(cr, scene.mode == CaptureMode::record ? recording_red : accent);
     cairo_rectangle(cr, s.x + 0.5, s.y + 0.5, s.width - 1, s.height - 1);
     cairo_stroke(cr);
     if (scene.fixed) draw_handles(cr, s);

@@ -7,6 +7,7 @@
 
 #include <cairo.h>
 
+#include "capture/overlay/capture_mode.h"
 #include "capture/overlay/colour_description.h"
 #include "capture/screen_geometry.h"
 
@@ -15,7 +16,7 @@ namespace quilo::native {
 struct OverlayScene {
   cairo_surface_t* shot = nullptr;  // the whole screen
   Rect screen;                      // this monitor, in the shot's coordinates
-  int mode = 0;
+  CaptureMode mode = CaptureMode::select;
   Rect selection;                   // view coordinates; empty for none
   bool fixed = false;               // the user fixed the selection and no drag runs
   bool magnifier = false;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The region selection overlay: one borderless window per monitor over a
-// frozen shot of the screen, where the user hovers a window, clicks it or
-// drags a rectangle, picks a mode, and hands the region over as PNG. Main
-// thread only.
+// The region selection overlay on GTK and X11: one borderless window per
+// monitor over a frozen shot of the screen, glue around OverlayMachine,
+// which decides what the user's hovering, clicks, drags, keys and mode
+// choices do. Main thread only.
 #pragma once
 
 #include <memory>
@@ -11,13 +11,17 @@
 
 namespace quilo::native {
 
+class EditorBackdrops;
+
 class RegionOverlay {
  public:
-  // Takes the shot and shows the overlay on every monitor; `done` runs
-  // exactly once, later, on the main thread: the region's pixels and entry,
-  // or "cancelled" (Escape, a changed monitor layout, cancel()) or
-  // "capture_failed" (no picture of the screen, or no PNG within 8 s).
-  explicit RegionOverlay(RegionDone done);
+  // Hides our own windows, takes the shot and shows the overlay on every
+  // monitor; `done` runs exactly once, later, on the main thread: the
+  // region's pixels and entry, or "cancelled" (Escape, a changed monitor
+  // layout, cancel()) or "capture_failed" (no picture of the screen, or no
+  // PNG within 8 s). A capture for the editor leaves its windows to
+  // `backdrops`, which must outlive the overlay.
+  RegionOverlay(RegionDone done, EditorBackdrops& backdrops);
   ~RegionOverlay();
   RegionOverlay(const RegionOverlay&) = delete;
   RegionOverlay& operator=(const RegionOverlay&) = delete;
@@ -27,10 +31,10 @@ class RegionOverlay {
   // Whether `done` has run.
   bool finished() const;
 
-  struct State;
+  struct Glue;
 
  private:
-  std::unique_ptr<State> state_;
+  std::unique_ptr<Glue> glue_;
 };
 
 }  // namespace quilo::native

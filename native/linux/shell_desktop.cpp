@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "desktop_permissions.h"
+#include "editor_backdrops.h"
 #include "floating_panel.h"
+#include "gtk_capture_desktop.h"
 #include "gtk_editor_desktop.h"
 #include "native/native.h"
 #include "outside_presses.h"
@@ -23,10 +25,13 @@ class ShellDesktop final : public Desktop {
  public:
   explicit ShellDesktop(Shell& shell)
       : shell_(shell),
-        panel_([&shell] {
+        panel_([this, &shell] {
           // The capture views in "main" learn that their window went away.
           shell.events().notify("main", "capture-closed");
+          if (panel_closed_) panel_closed_();
         }) {}
+
+  void when_panel_closes(std::function<void()> closed) { panel_closed_ = std::move(closed); }
 
   bool register_panel_host() {
     WebWindow* host = shell_.find_window("main");
@@ -42,6 +47,7 @@ class ShellDesktop final : public Desktop {
   }
 
   GtkEditorDesktop& editor() { return editor_; }
+  GtkCaptureDesktop& capture() { return capture_; }
 
   bool has_window(std::string_view label) override { return shell_.has_window(label); }
 
@@ -110,18 +116,25 @@ class ShellDesktop final : public Desktop {
  private:
   Shell& shell_;
   FloatingPanel panel_;
+  // The dimmed screens a capture leaves around the editor: made by the
+  // capture's overlay, kept below the editor's window.
+  EditorBackdrops backdrops_;
   // The editing window: the panel once there is one, else the page's host.
   GtkEditorDesktop editor_{[this]() -> EditingWindow {
     if (panel_.window()) return {panel_.window(), true};
     WebWindow* host = shell_.find_window("main");
     return {host ? host->window() : nullptr, false};
-  }};
+  }, backdrops_};
+  GtkCaptureDesktop capture_{backdrops_};
   std::unique_ptr<OutsidePresses> presses_;
+  std::function<void()> panel_closed_;
 };
 
 ShellDesktop& the_desktop(Shell& shell) {
-  static ShellDesktop desktop(shell);
-  return desktop;
+  // Never destroyed: at exit GTK may already be gone (the editor's
+  // backdrops live here), and the screen goes with the program anyway.
+  static auto* desktop = new ShellDesktop(shell);
+  return *desktop;
 }
 
 }  // namespace
@@ -130,7 +143,13 @@ Desktop& shell_desktop(Shell& shell) { return the_desktop(shell); }
 
 bool register_panel_host(Shell& shell) { return the_desktop(shell).register_panel_host(); }
 
+void when_panel_closes(Shell& shell, std::function<void()> closed) {
+  the_desktop(shell).when_panel_closes(std::move(closed));
+}
+
 EditorDesktop& editor_desktop(Shell& shell) { return the_desktop(shell).editor(); }
+
+CaptureDesktop& capture_desktop(Shell& shell) { return the_desktop(shell).capture(); }
 
 void install_menu(Shell& shell, std::span<const std::uint8_t> png, std::function<void(MenuAction)> on_action) {
   install_status_item(png, std::move(on_action));

@@ -3,12 +3,15 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <gdk/gdkx.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "x11_error_trap.h"
 
 namespace quilo::native {
 
@@ -44,7 +47,8 @@ cairo_surface_t* surface_from(const XImage& image) {
 
 // The root window through a shared memory segment: one copy less, and the
 // server writes straight into our memory.
-cairo_surface_t* take_shared(Display* display, Window root, const XWindowAttributes& root_attributes) {
+cairo_surface_t* take_shared(GdkDisplay* gdk_display, Window root, const XWindowAttributes& root_attributes) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
   if (!XShmQueryExtension(display)) return nullptr;
   XShmSegmentInfo segment{};
   ImagePtr image(XShmCreateImage(display, root_attributes.visual, root_attributes.depth, ZPixmap, nullptr, &segment,
@@ -61,8 +65,11 @@ cairo_surface_t* take_shared(Display* display, Window root, const XWindowAttribu
   }
   segment.readOnly = False;
   cairo_surface_t* surface = nullptr;
-  if (XShmAttach(display, &segment)) {
-    if (XShmGetImage(display, root, image.get(), 0, 0, AllPlanes) && is_plain_true_colour(*image)) {
+  // A server that cannot reach the segment says so only in an error, after
+  // XShmAttach has returned.
+  X11ErrorTrap trap(gdk_display);
+  if (XShmAttach(display, &segment) && !trap.failed()) {
+    if (XShmGetImage(display, root, image.get(), 0, 0, AllPlanes) && !trap.failed() && is_plain_true_colour(*image)) {
       surface = surface_from(*image);
     }
     XShmDetach(display, &segment);
@@ -81,12 +88,20 @@ cairo_surface_t* take_plain(Display* display, Window root, const XWindowAttribut
 
 }  // namespace
 
-Result<ScreenShot> ScreenShot::take(Display* display) {
+Result<ScreenShot> ScreenShot::take(GdkDisplay* gdk_display) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, root, &attributes)) return fail("capture_failed", "no root window");
-  cairo_surface_t* surface = take_shared(display, root, attributes);
-  if (!surface) surface = take_plain(display, root, attributes);
+  cairo_surface_t* surface = take_shared(gdk_display, root, attributes);
+  if (!surface) {
+    X11ErrorTrap trap(gdk_display);
+    surface = take_plain(display, root, attributes);
+    if (trap.failed() && surface) {
+      cairo_surface_destroy(surface);
+      surface = nullptr;
+    }
+  }
   if (!surface) return fail("capture_failed", "the X server gave no picture of the screen");
   return ScreenShot(surface);
 }

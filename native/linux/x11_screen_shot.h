@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <cairo.h>
+#include <gdk/gdk.h>
 
 #include <memory>
 
@@ -19,9 +20,11 @@ namespace quilo::native {
 
 class ScreenShot {
  public:
-  // The root window's pixels now; "capture_failed" when the server refuses
-  // or its pixels are not 24-bit true colour in 32-bit units.
-  static Result<ScreenShot> take(Display* display);
+  // The root window's pixels now, from `display` (an X11 display); through
+  // plain requests where the server cannot share memory with us (another
+  // IPC namespace: a sandbox, a container, ssh -X). "capture_failed" when the
+  // server refuses or its pixels are not 24-bit true colour in 32-bit units.
+  static Result<ScreenShot> take(GdkDisplay* display);
 
   // The picture as a cairo surface (RGB24), owned by the shot.
   cairo_surface_t* surface() const { return surface_.get(); }

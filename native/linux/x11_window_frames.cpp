@@ -2,11 +2,14 @@
 #include "x11_window_frames.h"
 
 #include <X11/Xatom.h>
+#include <gdk/gdkx.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+
+#include "x11_error_trap.h"
 
 namespace quilo::native {
 
@@ -65,7 +68,7 @@ std::optional<Rect> frame_of(Display* display, Window root, Window window) {
   if (is_desktop_part(display, window)) return std::nullopt;
   int x = 0, y = 0;
   Window child = None;
-  XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return std::nullopt;
   Rect frame{static_cast<double>(x), static_cast<double>(y), static_cast<double>(attributes.width),
              static_cast<double>(attributes.height)};
   // Both lists are left, right, top, bottom: the decorations the window
@@ -86,7 +89,11 @@ std::optional<Rect> frame_of(Display* display, Window root, Window window) {
 
 }  // namespace
 
-std::vector<Rect> window_frames(Display* display) {
+std::vector<Rect> window_frames(GdkDisplay* gdk_display) {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
+  // Every request names another program's window, which may close at any
+  // moment; a failed one only makes its query answer nothing.
+  X11ErrorTrap trap(gdk_display);
   Window root = DefaultRootWindow(display);
   std::vector<Window> stacked = stacked_windows(display, root);
   std::vector<Rect> frames;

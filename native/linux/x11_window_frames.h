@@ -3,7 +3,7 @@
 // proposes them under the pointer.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <gdk/gdk.h>
 
 #include <vector>
 
@@ -16,7 +16,8 @@ namespace quilo::native {
 // root's children without one; windows that draw their own title bar
 // without their invisible shadow margins (_GTK_FRAME_EXTENTS); only
 // viewable windows of other processes, not panels, docks or the desktop
-// (_NET_WM_WINDOW_TYPE), in root coordinates, front-most first.
-std::vector<Rect> window_frames(Display* display);
+// (_NET_WM_WINDOW_TYPE), in root coordinates, front-most first. A window
+// that went away meanwhile, or that a stale list still names, is left out.
+std::vector<Rect> window_frames(GdkDisplay* display);
 
 }  // namespace quilo::native

@@ -18,13 +18,11 @@ namespace quilo {
 
 // A region the user fixed and the action chosen for it.
 struct PickedRegion {
-  std::string png;            // exactly the selected pixels
-  std::string entry;           // "copy", "review", …; empty means "select"
-  bool toolbar_above = false;  // the editor's toolbar goes above the region (editor_content_frame)
-  double right_inset = 0;      // region's right edge to the editor frame's, less 8
-  Rect region;                 // the selection on the screen, global
-  Rect visible;                // the work area of the region's screen, global; empty without a screen
-  double scale = 1;            // device pixels of `png` per window pixel
+  std::string png;    // exactly the selected pixels
+  std::string entry;  // "copy", "review", …; empty means "select"
+  Rect region;        // the selection on the screen, global
+  Rect visible;       // the work area of the region's screen, global; empty without a screen
+  double scale = 1;   // device pixels of `png` per window pixel
 };
 
 using RegionDone = std::function<void(Result<PickedRegion>)>;

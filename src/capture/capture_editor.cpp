@@ -5,8 +5,8 @@
 
 namespace quilo {
 
-bool CaptureEditor::place(const Rect& region, const Rect& visible) {
-  Rect frame = visible.empty() ? Rect{} : keep_within(editor_content_frame(region, visible).frame, visible);
+bool CaptureEditor::place(const Rect& content, const Rect& visible) {
+  Rect frame = visible.empty() ? Rect{} : keep_within(content, visible);
   if (!desktop_.place_editor(frame)) return false;
   if (!frame_) keep_shown_ = false;
   frame_ = frame;

@@ -15,10 +15,11 @@ class CaptureEditor {
  public:
   explicit CaptureEditor(EditorDesktop& desktop) : desktop_(desktop) {}
 
-  // Places the editor over `region` on the screen whose work area is
-  // `visible` (placed again at once when it is already placed); false when
-  // the desktop could not, with nothing placed.
-  bool place(const Rect& region, const Rect& visible);
+  // Places the editor at `frame` (editor_content_frame's, worked out once
+  // for the capture), kept on the screen whose work area is `visible`
+  // (placed again at once when it is already placed); false when the
+  // desktop could not, or there is no screen, with nothing placed.
+  bool place(const Rect& frame, const Rect& visible);
   // Leaves the editor; nothing when it is not placed.
   void leave();
   bool placed() const { return frame_.has_value(); }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "capture/capture_files.h"
+
+#include <algorithm>
+#include <cctype>
 #include "core/unique_fd.h"
 #include "storage/settings_keys.h"
 
@@ -71,6 +74,13 @@ Result<std::filesystem::path> save_capture_file(const std::filesystem::path& fol
     return path;
   }
   return fail("export_failed", "no free name in " + folder.string());
+}
+
+std::filesystem::path with_png_extension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (extension == ".png") return path;
+  return std::filesystem::path(path.string() + ".png");
 }
 
 Result<void> write_capture_file(const std::filesystem::path& path, std::string_view png) {

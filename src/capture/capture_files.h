@@ -27,6 +27,10 @@ Result<std::filesystem::path> save_capture_file(const std::filesystem::path& fol
 // "export_failed" on failure, leaving any earlier file as it was.
 Result<void> write_capture_file(const std::filesystem::path& path, std::string_view png);
 
+// `path` as a PNG file's name: ".png" added unless it already ends so (in
+// any case), since the save dialog offers PNG only.
+std::filesystem::path with_png_extension(const std::filesystem::path& path);
+
 // The desktop's pictures folder, else its downloads folder (the XDG user
 // folders, else ~/Pictures and ~/Downloads), when one exists; nullopt
 // otherwise.

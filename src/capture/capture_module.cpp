@@ -76,11 +76,12 @@ Result<Json> CaptureModule::captured_region(Result<PickedRegion> picked) {
   region_ = picked->region;
   visible_ = picked->visible;
   scale_ = picked->scale;
+  editor_frame_ = visible_.empty() ? EditorFrame{} : editor_content_frame(region_, visible_);
   return Json{{"imageId", id},
               {"editable", true},
               {"entry", entry},
-              {"toolbarAbove", picked->toolbar_above},
-              {"rightInset", picked->right_inset}};
+              {"toolbarAbove", editor_frame_.toolbar_above},
+              {"rightInset", editor_frame_.right_inset}};
 }
 
 Result<std::string> CaptureModule::hold(std::string png, std::string entry) {
@@ -183,7 +184,7 @@ Result<void> CaptureModule::pin(const std::string& png) {
 Result<std::string> CaptureModule::editor_image(std::string_view id) {
   std::optional<HeldImage> image = held_.find(id);
   if (!image) return fail("invalid_image");
-  if (!editor_.place(region_, visible_)) return fail("invalid_window");
+  if (!editor_.place(editor_frame_.frame, visible_)) return fail("invalid_window");
   return *image->png;
 }
 

@@ -13,6 +13,7 @@
 #include "capture/capture_desktop.h"
 #include "capture/capture_editor.h"
 #include "capture/editor_desktop.h"
+#include "capture/editor_geometry.h"
 #include "capture/held_capture.h"
 #include "capture/reading/text_reader.h"
 #include "core/event_sink.h"
@@ -123,6 +124,8 @@ class CaptureModule {
   // Where the held capture was taken; main thread only.
   Rect region_;
   Rect visible_;
+  // Where the editor lies, worked out once for both its window and the page.
+  EditorFrame editor_frame_;
   double scale_ = 1;
   CaptureEditor editor_;
 };

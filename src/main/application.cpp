@@ -154,7 +154,7 @@ Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<Embedde
   ShellPorts ports{.events = shell.events(), .main_queue = shell.main_queue(), .theme = shell.theme()};
   ports.input = &native::desktop_input();
   ports.desktop = &native::shell_desktop(shell);
-  ports.capture = &native::capture_desktop();
+  ports.capture = &native::capture_desktop(shell);
   ports.editor = &native::editor_desktop(shell);
   Runtime& runtime = *TRY(Runtime::start(std::move(options), ports)).release();
   shell.serve_commands([&dispatcher = runtime.dispatcher()](std::string_view command, CommandRequest request,
@@ -162,6 +162,8 @@ Result<void> set_up(native::Shell& shell, FolderLock lock, std::optional<Embedde
     dispatcher.invoke(command, std::move(request), std::move(done));
   });
   TRY(set_up_windows(shell, runtime));
+  // The editor lives in the panel: closing it ends the capture it showed.
+  native::when_panel_closes(shell, [&runtime] { runtime.capture().capture_owner_closed(); });
   Desktop& desktop = native::shell_desktop(shell);
   // Without its door the program still works; a second start then only
   // learns that the folder is in use.

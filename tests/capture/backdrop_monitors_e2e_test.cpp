@@ -12,6 +12,7 @@
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
@@ -26,7 +27,9 @@ TEST(BackdropsOnTwoMonitors, AChangedMonitorLayoutTakesThemAway) {
   GdkRectangle first{};
   gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &first);
 
-  native::GtkCaptureDesktop desktop;
+  native::EditorBackdrops backdrops;
+
+  native::GtkCaptureDesktop desktop{backdrops};
   std::optional<Result<PickedRegion>> answer;
   desktop.pick_region([&](Result<PickedRegion> picked) { answer = std::move(picked); });
   ASSERT_TRUE(test::serve_until([&] { return test::input_held_by_another_client(keyboard.display()); }));

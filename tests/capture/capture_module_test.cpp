@@ -102,7 +102,10 @@ TEST_F(CaptureModuleTest, OneOverlayAtATimeAndTheOwnerClosingCancelsIt) {
 
   auto third = start();
   on_main([this] {
-    overlay_.select({.png = test::qr_png(8, 8, {}), .entry = "copy", .toolbar_above = true, .right_inset = 102});
+    // Near the bottom of the screen: the editor's toolbar goes above, and
+    // its frame reaches 110 right of the region.
+    overlay_.select({.png = test::qr_png(8, 8, {}), .entry = "copy", .region = {500, 950, 100, 50},
+                     .visible = {0, 0, 1920, 1080}});
   });
   Result<Json> region = third.get();
   ASSERT_TRUE(region) << region.error().code;

@@ -145,6 +145,15 @@ TEST(CaptureFiles, ChosenPathIsReplacedWhole) {
             std::filesystem::perms::others_read);
 }
 
+TEST(CaptureFiles, SavedNamesEndInPng) {
+  struct Case { const char* typed; const char* saved; };
+  for (Case c : {Case{"/p/shot", "/p/shot.png"}, Case{"/p/shot.png", "/p/shot.png"}, Case{"/p/Shot.PNG", "/p/Shot.PNG"},
+                 Case{"/p/shot.v2", "/p/shot.v2.png"}, Case{"/p/shot.jpg", "/p/shot.jpg.png"},
+                 Case{"/p/.png", "/p/.png.png"}}) {
+    EXPECT_EQ(with_png_extension(c.typed), std::filesystem::path(c.saved)) << c.typed;
+  }
+}
+
 TEST(PngImage, RoundTripsAndRefusesWhatIsNoPng) {
   RgbaImage image{3, 2, {}};
   for (int i = 0; i < 6; ++i) image.pixels.insert(image.pixels.end(), {std::uint8_t(i * 40), 10, 200, 255});

@@ -10,6 +10,7 @@
 #include "devserver/event_stream.h"
 #include "main/runtime.h"
 // clang-format on
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 #include "linux/gtk_main_queue.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,8 @@ struct CaptureRuntime {
   native::GtkMainQueue main_queue;
   EventStreams events;
   NoTheme theme;
-  native::GtkCaptureDesktop desktop;
+  native::EditorBackdrops backdrops;
+  native::GtkCaptureDesktop desktop{backdrops};
   std::unique_ptr<Runtime> runtime;
 };
 

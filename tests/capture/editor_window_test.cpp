@@ -12,6 +12,7 @@
 #include "capture/editor_geometry.h"
 #include "capture/test_pictures.h"
 #include "devserver/event_stream.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_editor_desktop.h"
 #include "linux/gtk_main_queue.h"
 #include "main/runtime.h"
@@ -90,11 +91,12 @@ struct HostWindow {
 class EditorWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display"; }
+  native::EditorBackdrops backdrops;
 };
 
 TEST_F(EditorWindowTest, ThePlacedWindowLiesOverTheFrameAndLeavingGivesEverythingBack) {
   HostWindow host;
-  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; });
+  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; }, backdrops);
   const Rect frame{200, 150, 320, 240};
   ASSERT_TRUE(editor.place_editor(frame));
   EXPECT_TRUE(serve_until([&] { return x_frame(host.window) == frame; })) << x_frame(host.window).x;
@@ -119,7 +121,7 @@ TEST_F(EditorWindowTest, ThePlacedWindowLiesOverTheFrameAndLeavingGivesEverythin
 
 TEST_F(EditorWindowTest, AShownWindowStaysShownAndReviewKeepsAHiddenOneShown) {
   HostWindow host;
-  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; });
+  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; }, backdrops);
   gtk_widget_show(host.window);
   ASSERT_TRUE(editor.place_editor({10, 10, 320, 240}));
   editor.leave_editor(false);
@@ -134,7 +136,7 @@ TEST_F(EditorWindowTest, AShownWindowStaysShownAndReviewKeepsAHiddenOneShown) {
 TEST_F(EditorWindowTest, NoWindowNoScreenOrAnotherHolderPlacesNothingAndAClosedHolderLetsGo) {
   HostWindow first, second;
   GtkWidget* current = first.window;
-  native::GtkEditorDesktop editor([&current] { return native::EditingWindow{GTK_WINDOW(current), false}; });
+  native::GtkEditorDesktop editor([&current] { return native::EditingWindow{GTK_WINDOW(current), false}; }, backdrops);
   EXPECT_FALSE(editor.place_editor({}));
   EXPECT_FALSE(editor.placed());
   ASSERT_TRUE(editor.place_editor({10, 10, 320, 240}));
@@ -152,12 +154,12 @@ TEST_F(EditorWindowTest, NoWindowNoScreenOrAnotherHolderPlacesNothingAndAClosedH
   EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(successor)));
   editor.leave_editor(false);
   gtk_widget_destroy(successor);
-  native::GtkEditorDesktop without([] { return native::EditingWindow{}; });
+  native::GtkEditorDesktop without([] { return native::EditingWindow{}; }, backdrops);
   EXPECT_FALSE(without.place_editor({10, 10, 320, 240}));
 }
 
 TEST_F(EditorWindowTest, APinIsKeptAboveAtItsFrameAndAnUnreadablePictureIsNone) {
-  native::GtkEditorDesktop editor([] { return native::EditingWindow{}; });
+  native::GtkEditorDesktop editor([] { return native::EditingWindow{}; }, backdrops);
   EXPECT_FALSE(editor.pin_image("\x89PNG\r\n\x1a\n broken", {0, 0, 10, 10}));
   EXPECT_EQ(pin_window(), nullptr);
   // Shown smaller than its pixels: the frame decides, not the picture.
@@ -183,7 +185,7 @@ TEST_F(EditorWindowTest, TheCommandsPlaceWidenAndLeaveTheEditorOverTheRegion) {
   } theme;
   StagedCaptureDesktop overlay;
   HostWindow host;
-  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; });
+  native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; }, backdrops);
   auto runtime = std::move(Runtime::start({.data_dir = dir.path()}, {.events = events, .main_queue = main_queue,
                                                                      .theme = theme, .capture = &overlay, .editor = &editor})
                                .value());
@@ -250,7 +252,7 @@ TEST_F(EditorWindowTest, UnderACompositorTheEditorShowsTheScreenThroughItAndLeav
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   {
     HostWindow host;
-    native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; });
+    native::GtkEditorDesktop editor([&host] { return native::EditingWindow{GTK_WINDOW(host.window), false}; }, backdrops);
     const Rect frame{200, 150, 320, 240};
     gtk_widget_show_all(host.window);
     // What the compositor shows where no window is, and then beneath the editor.

@@ -11,6 +11,7 @@
 #include "capture/test_pictures.h"
 #include "core/child_process.h"
 #include "core/clock.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
@@ -35,7 +36,8 @@ Result<ChildOutput> run_serving_events(std::vector<std::string> argv) {
 TEST(ImageClipboard, OtherProgramsReadExactlyTheCopiedPng) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
   std::string png = test::qr_png(120, 80, {{"pixels", 10, 5, 70}});
-  native::GtkCaptureDesktop desktop;
+  native::EditorBackdrops backdrops;
+  native::GtkCaptureDesktop desktop{backdrops};
   ASSERT_TRUE(desktop.copy_png(png));
 
   auto targets = run_serving_events({"xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"});

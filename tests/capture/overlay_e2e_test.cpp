@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 // clang-format on
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -14,12 +15,14 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
@@ -70,6 +73,23 @@ class Overlay : public testing::Test {
     test::serve_until([] { return test::input_held_by_another_client(keyboard_->display()); });
   }
 
+  // Whether a label on an overlay window shows `text`.
+  static bool shown_text(const std::string& text) {
+    bool found = false;
+    std::function<void(GtkWidget*)> look = [&](GtkWidget* widget) {
+      if (GTK_IS_LABEL(widget) && gtk_widget_is_drawable(widget) && text == gtk_label_get_text(GTK_LABEL(widget))) {
+        found = true;
+      }
+      if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), +[](GtkWidget* child, gpointer data) {
+          (*static_cast<std::function<void(GtkWidget*)>*>(data))(child);
+        }, &look);
+      }
+    };
+    for (GtkWidget* window : test::overlay_windows()) look(window);
+    return found;
+  }
+
   Result<PickedRegion> answer() {
     test::serve_until([this] { return answer_.has_value(); });
     return std::move(*answer_);
@@ -100,7 +120,8 @@ class Overlay : public testing::Test {
   static constexpr int window_x = 150, window_y = 120, window_width = 300, window_height = 200;
   static inline test::XKeyboard* keyboard_ = nullptr;
   static inline GPid compositor_ = 0;
-  native::GtkCaptureDesktop desktop_;
+  native::EditorBackdrops backdrops_;
+  native::GtkCaptureDesktop desktop_{backdrops_};
   std::optional<Result<PickedRegion>> answer_;
 };
 
@@ -160,6 +181,42 @@ TEST_F(Overlay, EscapeCancelsAndASecondOverlayWhileOneIsUpIsBusy) {
   ASSERT_FALSE(picked);
   EXPECT_EQ(picked.error().code, "cancelled");
   test::serve_until([] { return test::overlay_windows().empty(); });
+}
+
+// Scroll capture is not built yet: a region taken in its mode keeps the
+// overlay up and says so on the mode bar, instead of closing without a word.
+TEST_F(Overlay, AModeThatIsNotThereYetSaysSoAndKeepsTheOverlay) {
+  open();
+  test::click_mode_button(*keyboard_, {0, 0, screen_width, screen_height}, 1);  // "滚动长图"
+  keyboard_->drag(400, 250, 700, 370);
+  EXPECT_TRUE(test::serve_until([] { return shown_text("滚动长图暂不可用，请选择其他截图方式"); }));
+  EXPECT_FALSE(answer_) << "the overlay is still up";
+  keyboard_->press({}, XK_Escape);
+  Result<PickedRegion> picked = answer();
+  ASSERT_FALSE(picked);
+  EXPECT_EQ(picked.error().code, "cancelled");
+}
+
+// A window list that names a window which is gone (one closing as the
+// capture starts, or the stale list of a window manager that was replaced)
+// leaves that window out instead of ending the program on an X error.
+TEST_F(Overlay, AWindowGoneFromTheScreenIsLeftOut) {
+  Display* display = keyboard_->display();
+  Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  Atom stacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+  XChangeProperty(display, DefaultRootWindow(display), stacking, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&gone), 1);
+  XSync(display, False);
+  open();
+  // The list names no window that is there: a click takes the whole screen.
+  keyboard_->click(window_x + 100, window_y + 50);
+  keyboard_->press({}, XK_Return);
+  Result<PickedRegion> picked = answer();
+  XDeleteProperty(display, DefaultRootWindow(display), stacking);
+  XSync(display, False);
+  ASSERT_TRUE(picked) << picked.error().code;
+  expect_screen(picked->png, 0, 0, screen_width, screen_height);
 }
 
 // Last: our windows leave the screen's picture and come back afterwards,

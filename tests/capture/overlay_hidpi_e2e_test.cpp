@@ -19,6 +19,7 @@
 #include "capture/overlay/overlay_placement.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
@@ -62,7 +63,8 @@ class TwiceTheDensity : public testing::Test {
   }
 
   static inline test::XKeyboard* keyboard_ = nullptr;
-  native::GtkCaptureDesktop desktop_;
+  native::EditorBackdrops backdrops_;
+  native::GtkCaptureDesktop desktop_{backdrops_};
 };
 
 TEST_F(TwiceTheDensity, ADragTakesTheDevicePixelsItCovers) {

@@ -20,6 +20,7 @@
 #include "capture/overlay_driving.h"
 #include "capture/screen_pattern.h"
 #include "e2e/x_keyboard.h"
+#include "linux/editor_backdrops.h"
 #include "linux/gtk_capture_desktop.h"
 
 namespace quilo {
@@ -104,7 +105,8 @@ class TwoMonitors : public testing::Test {
   }
 
   static inline test::XKeyboard* keyboard_ = nullptr;
-  native::GtkCaptureDesktop desktop_;
+  native::EditorBackdrops backdrops_;
+  native::GtkCaptureDesktop desktop_{backdrops_};
   std::optional<Result<PickedRegion>> answer_;
 };
 

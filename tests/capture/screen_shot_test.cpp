@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The screen's picture on a virtual display: a cut with half-pixel edges
 // takes the pixels between its rounded edges and never reaches past the
-// picture (AddressSanitizer would see a read past the last row).
+// picture (AddressSanitizer would see a read past the last row). Run again
+// in an IPC namespace of its own (capture_screen_shot_without_shared_memory),
+// where the server cannot reach our memory, as in a sandbox or over ssh -X:
+// the picture comes through plain requests instead of ending the program.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include "linux/x11_screen_shot.h"
 
 namespace quilo {
 namespace {
 
-struct DisplayClose {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
 TEST(ScreenShot, ACutWithHalfPixelEdgesTakesThePixelsBetweenItsRoundedEdges) {
-  std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
-  ASSERT_TRUE(display) << "no display";
-  auto shot = native::ScreenShot::take(display.get());
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display";
+  auto shot = native::ScreenShot::take(gdk_display_get_default());
   ASSERT_TRUE(shot) << shot.error().code;
   const Size screen = shot->size();
 

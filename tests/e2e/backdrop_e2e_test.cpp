@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The dimmed screens around the capture editor, end to end: the program on a
 // virtual display over a patterned desktop and xlogo's window, with xcompmgr
-// when BACKDROP_TEST_COMPOSITOR is set and under openbox when
-// BACKDROP_TEST_WINDOW_MANAGER is. A region taken for the rectangle
-// tool leaves every pixel outside the editor darker by the dim's 0.44, the
-// backdrop stacked directly below the editor's window and above xlogo's;
-// the editor still takes a click, and once it is finished the desktop shows
-// as it was. On two monitors (with_desktop --two-monitors) the second one,
-// which holds no part of the region, is dimmed all over. Input is XTest's
-// throughout.
+// when BACKDROP_TEST_COMPOSITOR is set and under the window manager that
+// BACKDROP_TEST_WINDOW_MANAGER names (its command line; one that composites
+// the screen itself sets BACKDROP_TEST_COMPOSITED too). A region taken for
+// the rectangle tool leaves every pixel outside the editor darker by the
+// dim's 0.44 (not black, not a stale picture) and the region showing the
+// capture, the backdrop stacked directly below the editor's window and above
+// xlogo's; the editor takes a click and the keyboard (Ctrl+S, Escape), its
+// save dialog opens above it and leaves nothing behind when cancelled, and
+// once the editor is finished the desktop shows as it was. On two monitors
+// (with_desktop --two-monitors) the second one, which holds no part of the
+// region, is dimmed all over. Input is XTest's throughout.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -17,8 +20,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -119,100 +124,139 @@ std::vector<Rect> monitors_of(Display* display) {
 
 Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
-TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
-  test::XKeyboard input;
-  ASSERT_TRUE(input.connected()) << "no display";
-  Display* display = input.display();
-  test::pattern_desktop(display);
-  std::optional<test::RunningProgram> compositor, window_manager;
-  if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
-    compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
-    ASSERT_TRUE(test::eventually([&] { return owned(display, "_NET_WM_CM_S0"); }));
-  }
-  test::RunningProgram xlogo({"xlogo", "-geometry", "300x200+60+60"}, {});
-  ASSERT_TRUE(test::eventually([&] { return named_window(display, "xlogo").has_value(); }));
-  Window logo = *named_window(display, "xlogo");
-  if (std::getenv("BACKDROP_TEST_WINDOW_MANAGER")) {
-    // Started once xlogo is up, openbox takes it over as it starts; each
-    // maps in its own time, which the root's events do not all tell of.
-    window_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, std::vector<std::string>{});
-    ASSERT_TRUE(test::eventually([&] { return top_level(display, logo) != logo && named_window(display, "xlogo"); }));
-  }
-  test::X11Windows x11;
-  // Beside the logo's strokes, its white background, drawn once it is mapped.
-  const Rect logo_frame = test::screen_area_of(display, logo);
-  const Point on_logo{logo_frame.x + 10, logo_frame.y + logo_frame.height / 2};
-  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [](int b) { return b >= 250; }));
+// Words of `line`, split at spaces.
+std::vector<std::string> words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> found;
+  for (std::string word; in >> word;) found.push_back(word);
+  return found;
+}
 
-  test::ProbedProgram run(QUILO_EDITOR_PROBE_SCRIPT);
-  Json ready = run.await("ready", true);
-  ASSERT_TRUE(ready.is_object()) << run.error_output();
-  std::optional<test::ShownWindow> panel = x11.wait_for(run.pid(), "Quilo");
-  ASSERT_TRUE(panel) << run.error_output();
-  const Rect panel_before = test::screen_area_of(display, panel->id);
-
-  // Points across the screen, away from the panel and from where the editor
-  // will lie, with what they show before the capture.
-  const Rect region{700, 300, 300, 200};
-  const Rect editor_reach{560, 250, 600, 500};
-  const std::vector<Rect> monitors = monitors_of(display);
-  std::vector<std::pair<Point, std::uint32_t>> samples;
-  for (double y = 13; y < DisplayHeight(display, DefaultScreen(display)); y += 89) {
-    for (double x = 17; x < DisplayWidth(display, DefaultScreen(display)); x += 97) {
-      Point p{x, y};
-      // Of the X screen, only what lies on a monitor is shown. A window
-      // manager's frame reaches a little beyond the panel.
-      bool shown = std::ranges::any_of(monitors, [&](const Rect& monitor) { return monitor.contains(p); });
-      if (!shown || grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
-      samples.emplace_back(p, test::shown_at(display, int(p.x), int(p.y)));
+// The desktop of one row of the table, the program on it and the editor
+// open over a region taken for the rectangle tool.
+class CaptureBackdrop : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(input.connected()) << "no display";
+    display = input.display();
+    test::pattern_desktop(display);
+    if (std::getenv("BACKDROP_TEST_COMPOSITOR")) {
+      compositor.emplace(std::vector<std::string>{"xcompmgr"}, std::vector<std::string>{});
+      ASSERT_TRUE(test::eventually([&] { return owned(display, "_NET_WM_CM_S0"); }));
     }
+    xlogo.emplace(std::vector<std::string>{"xlogo", "-geometry", "300x200+60+60"}, std::vector<std::string>{});
+    ASSERT_TRUE(test::eventually([&] { return named_window(display, "xlogo").has_value(); }));
+    logo = *named_window(display, "xlogo");
+    if (const char* manager = std::getenv("BACKDROP_TEST_WINDOW_MANAGER")) {
+      // Started once xlogo is up, the window manager takes it over as it
+      // starts; each maps in its own time, which the root's events do not all tell of.
+      window_manager.emplace(words(manager), std::vector<std::string>{});
+      ASSERT_TRUE(test::eventually([&] { return top_level(display, logo) != logo && named_window(display, "xlogo"); }))
+          << manager << " did not frame xlogo";
+      if (std::getenv("BACKDROP_TEST_COMPOSITED")) {
+        ASSERT_TRUE(test::eventually([&] { return owned(display, "_NET_WM_CM_S0"); })) << manager << " does not composite";
+      }
+    }
+    // Beside the logo's strokes, its white background, drawn once it is mapped.
+    const Rect logo_frame = test::screen_area_of(display, logo);
+    on_logo = {logo_frame.x + 10, logo_frame.y + logo_frame.height / 2};
+    ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [](int b) { return b >= 250; }));
+
+    run.emplace(QUILO_EDITOR_PROBE_SCRIPT);
+    Json ready = run->await("ready", true);
+    ASSERT_TRUE(ready.is_object()) << run->error_output();
+    panel = x11.wait_for(run->pid(), "Quilo");
+    ASSERT_TRUE(panel) << run->error_output();
+    const Rect panel_before = test::screen_area_of(display, panel->id);
+
+    // Points across the screen, away from the panel and from where the editor
+    // will lie, with what they show before the capture; and points inside
+    // the region, which the editor shows as captured.
+    monitors = monitors_of(display);
+    for (double y = 13; y < DisplayHeight(display, DefaultScreen(display)); y += 89) {
+      for (double x = 17; x < DisplayWidth(display, DefaultScreen(display)); x += 97) {
+        Point p{x, y};
+        // Of the X screen, only what lies on a monitor is shown. A window
+        // manager's frame reaches a little beyond the panel.
+        bool shown = std::ranges::any_of(monitors, [&](const Rect& monitor) { return monitor.contains(p); });
+        if (!shown || grown(panel_before, 40).contains(p) || editor_reach.contains(p)) continue;
+        samples.emplace_back(p, test::shown_at(display, int(p.x), int(p.y)));
+      }
+    }
+    ASSERT_GT(samples.size(), 100u);
+    ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
+    samples.emplace_back(on_logo, test::shown_at(display, int(on_logo.x), int(on_logo.y)));
+    // The region lies on the bare desktop; the panel over it now is left out of the shot.
+    for (double y = region.y + 30; y < region.bottom() - 30; y += 37) {
+      for (double x = region.x + 20; x < region.right() - 20; x += 41) {
+        inside.emplace_back(Point{x, y}, test::pattern(int(x), int(y)));
+      }
+    }
+
+    Point button = test::centre(test::rect_of(ready["captureButton"]));
+    input.click(int(panel_before.x + button.x), int(panel_before.y + button.y));
+    ASSERT_TRUE(x11.wait_for(run->pid(), "奇洛截图")) << run->error_output();
+    ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
+    input.drag(int(region.x), int(region.y), int(region.right()), int(region.bottom()));
+    // The region's monitor is the first, at the screen's origin.
+    const Size screen{monitors.front().width, monitors.front().height};
+    ToolbarLayout layout = lay_out_toolbar(region, screen);
+    Point origin = place_toolbar(region, layout.size, screen);
+    ASSERT_TRUE(x11.wait_for_brightness(int(origin.x + layout.size.width / 2), int(origin.y + 2),
+                                        [](int b) { return b >= 240; }));
+    std::optional<Rect> rect_tool;
+    for (const ToolbarItem& item : layout.items) {
+      if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
+    }
+    ASSERT_TRUE(rect_tool);
+    input.click(int(origin.x + test::centre(*rect_tool).x), int(origin.y + test::centre(*rect_tool).y));
+
+    opened = run->await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
+    ASSERT_TRUE(opened.is_object()) << run->transcript("main") << run->error_output();
+    const Rect canvas = test::rect_of(opened["editor"]["canvas"]);
+    ASSERT_TRUE(x11.wait_until([&] {
+      editing = test::screen_area_of(display, panel->id);
+      return Rect{editing.x + canvas.x, editing.y + canvas.y, canvas.width, canvas.height} == region;
+    }));
+    ASSERT_TRUE(editor_reach.contains({editing.x, editing.y}) &&
+                editor_reach.contains({editing.right() - 1, editing.bottom() - 1}))
+        << "the editor lies at " << editing.x << "," << editing.y << " " << editing.width << "x" << editing.height;
   }
-  ASSERT_GT(samples.size(), 100u);
-  ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
-  const std::uint32_t logo_white = test::shown_at(display, int(on_logo.x), int(on_logo.y));
-  samples.emplace_back(on_logo, logo_white);
 
-  Point button = test::centre(test::rect_of(ready["captureButton"]));
-  input.click(int(panel_before.x + button.x), int(panel_before.y + button.y));
-  ASSERT_TRUE(x11.wait_for(run.pid(), "奇洛截图")) << run.error_output();
-  ASSERT_TRUE(test::wait_until_input_held_by_another_client(display, 60s));
-  input.drag(int(region.x), int(region.y), int(region.right()), int(region.bottom()));
-  // The region's monitor is the first, at the screen's origin.
-  const Size screen{monitors.front().width, monitors.front().height};
-  ToolbarLayout layout = lay_out_toolbar(region, screen);
-  Point origin = place_toolbar(region, layout.size, screen);
-  ASSERT_TRUE(x11.wait_for_brightness(int(origin.x + layout.size.width / 2), int(origin.y + 2),
-                                      [](int b) { return b >= 240; }));
-  std::optional<Rect> rect_tool;
-  for (const ToolbarItem& item : layout.items) {
-    if (item.action >= 0 && toolbar_actions()[item.action].id == "rect") rect_tool = item.frame;
+  // How many sampled points outside the editor are not their earlier value
+  // dimmed, once xlogo's window shows dimmed; every point is read again until
+  // none is left or the patience runs out, since a window manager repaints
+  // in its own time.
+  int undimmed_points() {
+    EXPECT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [&](int b) { return b < 200; }));
+    int undimmed = 0;
+    x11.wait_for_screen(
+        [&] {
+          undimmed = 0;
+          for (auto [p, original] : samples) undimmed += !dimmed(test::shown_at(display, int(p.x), int(p.y)), original);
+          return undimmed == 0;
+        },
+        10s);
+    return undimmed;
   }
-  ASSERT_TRUE(rect_tool);
-  input.click(int(origin.x + test::centre(*rect_tool).x), int(origin.y + test::centre(*rect_tool).y));
 
-  Json opened = run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_object(); });
-  ASSERT_TRUE(opened.is_object()) << run.transcript("main") << run.error_output();
-  const Rect canvas = test::rect_of(opened["editor"]["canvas"]);
-  Rect editing;
-  ASSERT_TRUE(x11.wait_until([&] {
-    editing = test::screen_area_of(display, panel->id);
-    return Rect{editing.x + canvas.x, editing.y + canvas.y, canvas.width, canvas.height} == region;
-  }));
-  ASSERT_TRUE(editor_reach.contains({editing.x, editing.y}) &&
-              editor_reach.contains({editing.right() - 1, editing.bottom() - 1}))
-      << "the editor lies at " << editing.x << "," << editing.y << " " << editing.width << "x" << editing.height;
+  // How many points inside the region do not show what they showed before
+  // the capture (the editor's canvas shows the captured picture there).
+  int unlike_inside() {
+    int unlike = 0;
+    x11.wait_for_screen(
+        [&] {
+          unlike = 0;
+          for (auto [p, original] : inside) unlike += test::shown_at(display, int(p.x), int(p.y)) != original;
+          return unlike == 0;
+        },
+        10s);
+    return unlike;
+  }
 
-  // Everything outside the editor, xlogo's window included, is dimmed.
-  ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [&](int b) { return b < 200; }));
-  int undimmed = 0;
-  for (auto [p, original] : samples) undimmed += !dimmed(test::shown_at(display, int(p.x), int(p.y)), original);
-  EXPECT_EQ(undimmed, 0) << "of " << samples.size() << " points";
-
-  // The overlay's windows stay as the backdrops, one per monitor, right
-  // below the editor and above xlogo.
-  std::vector<Window> order, backdrops;
-  auto place_of = [&](Window w) { return std::find(order.begin(), order.end(), top_level(display, w)) - order.begin(); };
-  auto stacked_below_editor = [&] {
+  // The windows named 奇洛截图 (the backdrops) in stacking order, and
+  // whether they lie right below the editor, one per monitor.
+  bool backdrops_right_below_editor() {
     order = children_of(display, DefaultRootWindow(display));
     backdrops.clear();
     for (Window w : order) {
@@ -222,33 +266,116 @@ TEST(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
     return backdrops.size() == monitors.size() && std::ranges::all_of(backdrops, [&](Window w) {
       return place_of(w) >= editor - std::ptrdiff_t(backdrops.size()) && place_of(w) < editor;
     });
-  };
-  EXPECT_TRUE(x11.wait_until(stacked_below_editor, 10s))
+  }
+  std::ptrdiff_t place_of(Window w) {
+    return std::find(order.begin(), order.end(), top_level(display, w)) - order.begin();
+  }
+
+  // Asks the window manager to bring `window` forward (_NET_ACTIVE_WINDOW).
+  void activate(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager: the user asked for it
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+  }
+
+  // Waits until the desktop shows every sampled point as it was.
+  void expect_desktop_restored() {
+    EXPECT_TRUE(x11.wait_until_gone(run->pid(), "奇洛截图", 20s));
+    // Every sample, not one: each program repaints what the backdrops uncovered in its own time.
+    int changed = 0;
+    EXPECT_TRUE(x11.wait_for_screen(
+        [&] {
+          changed = 0;
+          for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
+          return changed == 0;
+        },
+        20s))
+        << changed << " of " << samples.size() << " points differ";
+  }
+
+  const Rect region{700, 300, 300, 200};
+  const Rect editor_reach{560, 250, 600, 500};
+  test::XKeyboard input;
+  Display* display = nullptr;
+  std::optional<test::RunningProgram> compositor, xlogo, window_manager;
+  Window logo = 0;
+  Point on_logo;
+  test::X11Windows x11;
+  std::optional<test::ProbedProgram> run;
+  std::optional<test::ShownWindow> panel;
+  std::vector<Rect> monitors;
+  std::vector<std::pair<Point, std::uint32_t>> samples, inside;
+  Json opened;
+  Rect editing;
+  std::vector<Window> order, backdrops;
+};
+
+TEST_F(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
+  // Everything outside the editor, xlogo's window included, is dimmed, and
+  // the editor shows the capture over the region.
+  EXPECT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
+  EXPECT_EQ(unlike_inside(), 0) << "of " << inside.size() << " points inside the region";
+
+  // The overlay's windows stay as the backdrops, one per monitor, right
+  // below the editor and above xlogo.
+  EXPECT_TRUE(x11.wait_until([&] { return backdrops_right_below_editor(); }, 10s))
       << backdrops.size() << " backdrops, the editor at " << place_of(panel->id);
   ASSERT_FALSE(backdrops.empty());
   EXPECT_LT(place_of(logo), place_of(backdrops.front()));
-  if (window_manager) {
+  if (window_manager && std::string(std::getenv("BACKDROP_TEST_WINDOW_MANAGER")).starts_with("openbox")) {
     EXPECT_NE(top_level(display, panel->id), panel->id) << "openbox frames the editor";
+  }
+  if (window_manager) {
+    // xlogo brought forward, as a click through the dimmed screen would: the
+    // backdrops go back between it and the editor, whatever the window
+    // manager restacks on its own (metacity put them above the editor).
+    activate(logo);
+    EXPECT_TRUE(x11.wait_until(
+        [&] { return backdrops_right_below_editor() && place_of(logo) < place_of(backdrops.front()); }, 10s))
+        << backdrops.size() << " backdrops, the editor at " << place_of(panel->id) << ", xlogo at " << place_of(logo);
   }
 
   // The editor takes the click on its finish button, and leaves.
   Point finish = test::centre(test::rect_of(opened["finishButton"]));
   input.click(int(editing.x + finish.x), int(editing.y + finish.y));
-  ASSERT_TRUE(run.await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
-      << run.transcript("main") << run.error_output();
+  ASSERT_TRUE(run->await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
+      << run->transcript("main") << run->error_output();
 
   // The backdrops are gone and the desktop shows as it was.
-  EXPECT_TRUE(x11.wait_until_gone(run.pid(), "奇洛截图", 20s));
-  // Every sample, not one: each program repaints what the backdrops uncovered in its own time.
-  int changed = 0;
-  EXPECT_TRUE(x11.wait_for_screen(
-      [&] {
-        changed = 0;
-        for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
-        return changed == 0;
-      },
-      20s))
-      << changed << " of " << samples.size() << " points differ";
+  expect_desktop_restored();
+}
+
+TEST_F(CaptureBackdrop, TheEditorHasTheKeyboardAndItsSaveDialogLiesAboveIt) {
+  ASSERT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
+  // Ctrl+S reaches the editor, not the program the user captured: the save
+  // dialog opens in the pictures folder every desktop has, above the editor
+  // and its backdrops.
+  std::filesystem::create_directory(run->home() / "Pictures");
+  input.press({XK_Control_L}, XK_s);
+  std::optional<test::ShownWindow> dialog = x11.wait_for(run->pid(), "保存截图", 20s);
+  ASSERT_TRUE(dialog) << run->transcript("main") << run->error_output();
+  EXPECT_TRUE(x11.wait_until([&] {
+    order = children_of(display, DefaultRootWindow(display));
+    return place_of(dialog->id) > place_of(panel->id);
+  }, 10s)) << "the dialog at " << place_of(dialog->id) << ", the editor at " << place_of(panel->id);
+
+  // Cancelled, it leaves no trace on the dimmed screen.
+  input.press({}, XK_Escape);
+  ASSERT_TRUE(x11.wait_until_gone(run->pid(), "保存截图", 20s));
+  EXPECT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points after the dialog";
+  EXPECT_EQ(unlike_inside(), 0) << "of " << inside.size() << " points inside the region";
+
+  // Escape closes the editor.
+  input.press({}, XK_Escape);
+  ASSERT_TRUE(run->await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
+      << run->transcript("main") << run->error_output();
+  expect_desktop_restored();
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class ProbedProgram {
   }
 
   pid_t pid() const { return program_.pid(); }
+  // The program's private home.
+  const std::filesystem::path& home() const { return home_.path(); }
   std::optional<int> wait_exit() { return program_.wait_exit(); }
   const std::string& error_output() const { return program_.error_output(); }
 

@@ -9,8 +9,9 @@ namespace quilo {
 
 // The mode bar: min(view width, 408) × 48, centred, 6 below the top.
 Rect mode_bar_frame(Size view);
-// Mode button `mode` (0–3) inside a bar of `bar_width`, in the bar's coordinates.
-Rect mode_button_frame(double bar_width, int mode);
+// The button in place `index` (0–3, mode_index()) inside a bar of
+// `bar_width`, in the bar's coordinates.
+Rect mode_button_frame(double bar_width, int index);
 // The bar's grip, in the bar's coordinates.
 Rect mode_bar_grip_frame();
 
