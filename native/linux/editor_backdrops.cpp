@@ -80,6 +80,7 @@ void clear_background(GtkWidget* window) {
   if (GdkWindow* own = gtk_widget_get_window(window)) gdk_window_set_opaque_region(own, nullptr);
 }
 
+
 }  // namespace
 
 EditorBackdrops::EditorBackdrops() = default;

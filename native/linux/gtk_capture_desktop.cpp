@@ -98,9 +98,15 @@ std::optional<std::filesystem::path> GtkCaptureDesktop::choose_save_path(const s
     gtk_file_filter_add_mime_type(pictures, "image/png");
     gtk_file_chooser_add_filter(files, pictures);
     std::optional<std::filesystem::path> chosen = run_chooser(chooser);
-    // Some window managers (metacity) leave the keyboard nowhere once the
-    // dialog goes, and the editor's keys would not work.
-    if (parent && gtk_widget_get_realized(GTK_WIDGET(parent))) present_with_focus(parent);
+    // Some window managers (metacity), and a desktop without one, leave the
+    // keyboard nowhere once the dialog goes, and the editor's keys would not
+    // work. Given back once the dialog has left the screen.
+    if (parent) {
+      g_idle_add_full(G_PRIORITY_LOW, +[](gpointer window) -> gboolean {
+        if (gtk_widget_get_realized(GTK_WIDGET(window))) present_with_focus(GTK_WINDOW(window));
+        return G_SOURCE_REMOVE;
+      }, g_object_ref(parent), g_object_unref);
+    }
     if (!chosen) return std::nullopt;
     std::filesystem::path named = with_png_extension(*chosen);
     std::error_code error;

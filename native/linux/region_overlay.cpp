@@ -171,6 +171,8 @@ void RegionOverlay::Glue::build_panel(Panel& panel, const OverlayMonitor& monito
   allow_see_through(panel.window);
   gtk_window_move(GTK_WINDOW(panel.window), int(monitor.screen.x), int(monitor.screen.y));
   gtk_window_set_default_size(GTK_WINDOW(panel.window), int(monitor.screen.width), int(monitor.screen.height));
+  gtk_widget_realize(panel.window);
+  keep_composited(panel.window);
   // The toolbar and hints go on the overlay's upper layer, over the drawing.
   GtkWidget* layers = gtk_overlay_new();
   panel.area = gtk_drawing_area_new();

@@ -11,5 +11,9 @@ namespace quilo::native {
 bool see_through(GtkWidget* window);
 // Gives `window`, not yet realized, an alpha channel where a compositor runs.
 void allow_see_through(GtkWidget* window);
+// Asks the compositor to go on compositing `window` (realized) even when it
+// covers a whole monitor: mutter shows such a window straight, past itself,
+// and one that lets the screen show through is then black.
+void keep_composited(GtkWidget* window);
 
 }  // namespace quilo::native

@@ -7,7 +7,7 @@
 // the rectangle tool leaves every pixel outside the editor darker by the
 // dim's 0.44 (not black, not a stale picture) and the region showing the
 // capture, the backdrop stacked directly below the editor's window and above
-// xlogo's; the editor takes a click and the keyboard (Ctrl+S, Escape), its
+// xlogo's; the editor takes a click and the keyboard (Escape, Ctrl+S), its
 // save dialog opens above it and leaves nothing behind when cancelled, and
 // once the editor is finished the desktop shows as it was. On two monitors
 // (with_desktop --two-monitors) the second one, which holds no part of the
@@ -122,6 +122,15 @@ std::vector<Rect> monitors_of(Display* display) {
   return monitors;
 }
 
+// Whether two colours differ by at most the rounding a compositor's blending
+// leaves in each channel.
+bool alike(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
+  }
+  return true;
+}
+
 Rect grown(Rect r, double by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
 
 // Words of `line`, split at spaces.
@@ -162,6 +171,15 @@ class CaptureBackdrop : public testing::Test {
     on_logo = {logo_frame.x + 10, logo_frame.y + logo_frame.height / 2};
     ASSERT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [](int b) { return b >= 250; }));
 
+    // The region lies on the bare desktop (the pattern, or a window
+    // manager's own background), which the panel will cover but the shot
+    // leaves it out of.
+    for (double y = region.y + 30; y < region.bottom() - 30; y += 37) {
+      for (double x = region.x + 20; x < region.right() - 20; x += 41) {
+        inside.emplace_back(Point{x, y}, test::shown_at(display, int(x), int(y)));
+      }
+    }
+
     run.emplace(QUILO_EDITOR_PROBE_SCRIPT);
     Json ready = run->await("ready", true);
     ASSERT_TRUE(ready.is_object()) << run->error_output();
@@ -186,12 +204,6 @@ class CaptureBackdrop : public testing::Test {
     ASSERT_GT(samples.size(), 100u);
     ASSERT_FALSE(grown(panel_before, 40).contains(on_logo));
     samples.emplace_back(on_logo, test::shown_at(display, int(on_logo.x), int(on_logo.y)));
-    // The region lies on the bare desktop; the panel over it now is left out of the shot.
-    for (double y = region.y + 30; y < region.bottom() - 30; y += 37) {
-      for (double x = region.x + 20; x < region.right() - 20; x += 41) {
-        inside.emplace_back(Point{x, y}, test::pattern(int(x), int(y)));
-      }
-    }
 
     Point button = test::centre(test::rect_of(ready["captureButton"]));
     input.click(int(panel_before.x + button.x), int(panel_before.y + button.y));
@@ -247,7 +259,7 @@ class CaptureBackdrop : public testing::Test {
     x11.wait_for_screen(
         [&] {
           unlike = 0;
-          for (auto [p, original] : inside) unlike += test::shown_at(display, int(p.x), int(p.y)) != original;
+          for (auto [p, original] : inside) unlike += !alike(test::shown_at(display, int(p.x), int(p.y)), original);
           return unlike == 0;
         },
         10s);
@@ -288,11 +300,15 @@ class CaptureBackdrop : public testing::Test {
   void expect_desktop_restored() {
     EXPECT_TRUE(x11.wait_until_gone(run->pid(), "奇洛截图", 20s));
     // Every sample, not one: each program repaints what the backdrops uncovered in its own time.
+    // The panel is back, where a window manager may have placed it anew.
     int changed = 0;
     EXPECT_TRUE(x11.wait_for_screen(
         [&] {
           changed = 0;
-          for (auto [p, original] : samples) changed += test::shown_at(display, int(p.x), int(p.y)) != original;
+          Rect panel_now = grown(test::screen_area_of(display, panel->id), 40);
+          for (auto [p, original] : samples) {
+            changed += !panel_now.contains(p) && test::shown_at(display, int(p.x), int(p.y)) != original;
+          }
           return changed == 0;
         },
         20s))
@@ -301,7 +317,9 @@ class CaptureBackdrop : public testing::Test {
 
   const Rect region{700, 300, 300, 200};
   const Rect editor_reach{560, 250, 600, 500};
-  test::XKeyboard input;
+  // One connection for the whole suite: an Xvfb whose last client leaves
+  // resets itself, and refuses the next test's connection meanwhile.
+  static inline test::XKeyboard input;
   Display* display = nullptr;
   std::optional<test::RunningProgram> compositor, xlogo, window_manager;
   Window logo = 0;
@@ -351,11 +369,19 @@ TEST_F(CaptureBackdrop, DimsEverythingButTheEditorUntilItIsFinished) {
   expect_desktop_restored();
 }
 
-TEST_F(CaptureBackdrop, TheEditorHasTheKeyboardAndItsSaveDialogLiesAboveIt) {
+TEST_F(CaptureBackdrop, TheEditorHasTheKeyboard) {
   ASSERT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
-  // Ctrl+S reaches the editor, not the program the user captured: the save
-  // dialog opens in the pictures folder every desktop has, above the editor
-  // and its backdrops.
+  // Escape reaches the editor, not the program the user captured.
+  input.press({}, XK_Escape);
+  ASSERT_TRUE(run->await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
+      << run->transcript("main") << run->error_output();
+  expect_desktop_restored();
+}
+
+TEST_F(CaptureBackdrop, TheSaveDialogLiesAboveTheEditorAndLeavesNoTrace) {
+  ASSERT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
+  // Ctrl+S opens the save dialog in the pictures folder every desktop has,
+  // above the editor and its backdrops.
   std::filesystem::create_directory(run->home() / "Pictures");
   input.press({XK_Control_L}, XK_s);
   std::optional<test::ShownWindow> dialog = x11.wait_for(run->pid(), "保存截图", 20s);
@@ -371,8 +397,9 @@ TEST_F(CaptureBackdrop, TheEditorHasTheKeyboardAndItsSaveDialogLiesAboveIt) {
   EXPECT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points after the dialog";
   EXPECT_EQ(unlike_inside(), 0) << "of " << inside.size() << " points inside the region";
 
-  // Escape closes the editor.
-  input.press({}, XK_Escape);
+  // The editor still takes the click on its finish button.
+  Point finish = test::centre(test::rect_of(opened["finishButton"]));
+  input.click(int(editing.x + finish.x), int(editing.y + finish.y));
   ASSERT_TRUE(run->await([](const Json& r) { return r.contains("editor") && r["editor"].is_null(); }).is_object())
       << run->transcript("main") << run->error_output();
   expect_desktop_restored();
