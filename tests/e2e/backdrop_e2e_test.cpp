@@ -378,6 +378,22 @@ TEST_F(CaptureBackdrop, TheEditorHasTheKeyboard) {
   expect_desktop_restored();
 }
 
+// The window manager's close (Alt+F4) on the panel that holds the editor
+// ends the capture: the dimmed screens go with it.
+TEST_F(CaptureBackdrop, ClosingThePanelEndsTheCapture) {
+  ASSERT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = panel->id;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, panel->id, False, NoEventMask, &event);
+  XSync(display, False);
+  EXPECT_TRUE(x11.wait_until_gone(run->pid(), "奇洛截图", 20s)) << run->error_output();
+}
+
 TEST_F(CaptureBackdrop, TheSaveDialogLiesAboveTheEditorAndLeavesNoTrace) {
   ASSERT_EQ(undimmed_points(), 0) << "of " << samples.size() << " points";
   // Ctrl+S opens the save dialog in the pictures folder every desktop has,
