@@ -241,25 +241,22 @@ class CaptureBackdrop : public testing::Test {
   // in its own time.
   int undimmed_points() {
     EXPECT_TRUE(x11.wait_for_brightness(int(on_logo.x), int(on_logo.y), [&](int b) { return b < 200; }));
-    int undimmed = 0;
-    x11.wait_for_screen(
-        [&] {
-          undimmed = 0;
-          for (auto [p, original] : samples) undimmed += !dimmed(test::shown_at(display, int(p.x), int(p.y)), original);
-          return undimmed == 0;
-        },
-        10s);
-    return undimmed;
+    return points_unlike(samples, dimmed);
   }
 
   // How many points inside the region do not show what they showed before
   // the capture (the editor's canvas shows the captured picture there).
-  int unlike_inside() {
+  int unlike_inside() { return points_unlike(inside, alike); }
+
+  // How many of `points` the screen does not show as `shows(now, before)`
+  // says, read again until none or for 10 s.
+  int points_unlike(const std::vector<std::pair<Point, std::uint32_t>>& points,
+                    bool (*shows)(std::uint32_t now, std::uint32_t before)) {
     int unlike = 0;
     x11.wait_for_screen(
         [&] {
           unlike = 0;
-          for (auto [p, original] : inside) unlike += !alike(test::shown_at(display, int(p.x), int(p.y)), original);
+          for (auto [p, original] : points) unlike += !shows(test::shown_at(display, int(p.x), int(p.y)), original);
           return unlike == 0;
         },
         10s);
